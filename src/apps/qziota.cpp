@@ -1,0 +1,7 @@
+// The real-time logger.
+#include <cstdio>
+
+int main() {
+  std::puts("qziota: not built yet");
+  return 0;
+}

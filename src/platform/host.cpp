@@ -1,0 +1,43 @@
+#include "platform/host.h"
+
+#include <cmath>
+
+namespace qz {
+
+void Host::tickIfDue(double now) {
+  long second = static_cast<long>(std::floor(now));
+  if (second == lastSecond_) return;
+  lastSecond_ = second;
+  if (!tick_ || tickSuspended_ > 0 || inTick_) return;
+  inTick_ = true;  // the tick itself may poll the keyboard
+  tick_();
+  inTick_ = false;
+}
+
+std::string lineInput(Host& host, const std::string& prompt, int maxLength) {
+  Screen& s = host.screen();
+  s.print(prompt);
+  s.showCursor(true);
+  std::string answer;
+  for (;;) {
+    Key k = host.readKey();
+    if (k.isExtended()) continue;
+    if (k.ch == chr::Enter) break;
+    if (k.ch == chr::Backspace) {
+      if (!answer.empty()) {
+        answer.pop_back();
+        s.locate(s.row(), s.col() - 1);
+        s.print(" ");
+        s.locate(s.row(), s.col() - 1);
+      }
+      continue;
+    }
+    if (k.ch >= 32 && k.ch < 127 && static_cast<int>(answer.size()) < maxLength) {
+      answer += static_cast<char>(k.ch);
+      s.print(std::string(1, static_cast<char>(k.ch)));
+    }
+  }
+  return answer;
+}
+
+}  // namespace qz

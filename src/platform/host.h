@@ -1,0 +1,80 @@
+#pragma once
+// Everything the programs need from the machine, behind one interface that is
+// handed to the code needing it: the real host drives the terminal, the sound
+// output, serial lines and the printer; the test host scripts and records them.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/devices.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace qz {
+
+struct Date {
+  int day = 1;
+  int month = 1;
+  int year = 2000;  // four digits
+};
+
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  Screen& screen() { return screen_; }
+
+  // Keyboard. keyWaiting is one poll: it also brings the terminal up to date
+  // and fires the one-second tick when the second has changed.
+  virtual bool keyWaiting() = 0;
+  // Waits for a key (firing the tick meanwhile) and returns it.
+  virtual Key readKey() = 0;
+  virtual bool capsLock() = 0;
+
+  // Clock.
+  virtual double timeOfDay() = 0;  // seconds since midnight, with fractions
+  virtual Date date() = 0;
+  // Waits the given seconds (fractions allowed), keeping the screen current.
+  virtual void pause(double seconds) = 0;
+
+  virtual ToneDevice& tone() = 0;
+
+  // Opens the serial device (a path such as /dev/ttyS0) with the line settings.
+  virtual std::unique_ptr<SerialLine> openSerial(const std::string& device,
+                                                 const LineSettings& settings,
+                                                 OpenFailure& failure) = 0;
+  // Opens the printer device or spooler command; null when it cannot be opened.
+  virtual std::unique_ptr<Printer> openPrinter(const std::string& device) = 0;
+
+  // Runs the command interpreter and returns when the operator leaves it;
+  // false when it could not be started. The screen is restored afterwards.
+  virtual bool runShell() = 0;
+  // Free working memory in bytes.
+  virtual long long freeMemory() = 0;
+
+  // The once-a-second tick: a callback run between keystrokes when the second
+  // of the clock changes, suspended while the keyer, tuning and backups run.
+  void setTick(std::function<void()> tick) { tick_ = std::move(tick); }
+  void suspendTick() { ++tickSuspended_; }
+  void resumeTick() {
+    if (tickSuspended_ > 0) --tickSuspended_;
+  }
+  bool tickSuspended() const { return tickSuspended_ > 0; }
+
+ protected:
+  // Hosts call this from their polls; it runs the tick once per new second.
+  void tickIfDue(double now);
+
+ private:
+  Screen screen_;
+  std::function<void()> tick_;
+  int tickSuspended_ = 0;
+  long lastSecond_ = -1;
+  bool inTick_ = false;
+};
+
+// Plain line input after a prompt at the cursor, as the setup questions use it:
+// echoes what is typed in the current colours, Backspace erases, Enter ends.
+std::string lineInput(Host& host, const std::string& prompt, int maxLength = 40);
+
+}  // namespace qz

@@ -1,0 +1,74 @@
+#pragma once
+// The 80x25 text screen as the programs see it: cells holding a code-page-437
+// character, a foreground colour 0-15, a background colour 0-7 and a blink bit.
+// The real host mirrors changed cells to the terminal; tests read the cells.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+inline constexpr int kRows = 25;
+inline constexpr int kCols = 80;
+
+struct Cell {
+  unsigned char ch = ' ';
+  unsigned char fg = 7;
+  unsigned char bg = 0;
+  bool blink = false;
+  bool operator==(const Cell&) const = default;
+};
+
+class Screen {
+ public:
+  Screen();
+
+  // Fills the whole screen with blanks in the current colours; cursor to 1,1.
+  void clear();
+  // Rows and columns count from 1, as everywhere in the programs.
+  void locate(int row, int col);
+  int row() const { return row_; }
+  int col() const { return col_; }
+  void showCursor(bool visible) { cursorVisible_ = visible; ++generation_; }
+  bool cursorVisible() const { return cursorVisible_; }
+  // Cursor shape as start and end scan line (0-7 of a cell).
+  void cursorShape(int start, int end);
+  int cursorStart() const { return cursorStart_; }
+  int cursorEnd() const { return cursorEnd_; }
+
+  // Colours for the following prints: foreground 0-15, 16-31 blinking; background 0-7.
+  void color(int fg, int bg);
+  int fg() const { return fg_; }
+  int bg() const { return bg_; }
+
+  // Writes text at the cursor in the current colours and moves the cursor on.
+  // Text that would run past column 80 wraps to the next row; past row 25 it is dropped.
+  void print(std::string_view text);
+  // Positions, sets colours and prints in one call.
+  void put(int row, int col, std::string_view text, int fg, int bg);
+  // Blanks count cells from (row, col) in the given colours.
+  void blank(int row, int col, int count, int fg, int bg);
+
+  // Palette entry 0 takes a 6-bit colour value (rgbRGB); it colours background 0.
+  void setPalette0(int value) { palette0_ = value & 63; ++generation_; }
+  int palette0() const { return palette0_; }
+
+  const Cell& cell(int row, int col) const;
+  // The characters of count cells from (row, col), for tests and for reading back.
+  std::string text(int row, int col, int count) const;
+  std::string rowText(int row) const { return text(row, 1, kCols); }
+  // Raised on every change, so a renderer knows whether to look at the cells.
+  std::uint64_t generation() const { return generation_; }
+
+ private:
+  std::array<std::array<Cell, kCols>, kRows> cells_{};
+  int row_ = 1, col_ = 1;
+  int fg_ = 7, bg_ = 0;
+  bool cursorVisible_ = true;
+  int cursorStart_ = 6, cursorEnd_ = 7;
+  int palette0_ = 0;
+  std::uint64_t generation_ = 1;
+};
+
+}  // namespace qz

@@ -1,0 +1,108 @@
+#include "support/test_host.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace qz::test {
+
+TestHost::TestHost() = default;
+
+TestHost& TestHost::type(const std::string& text) {
+  for (unsigned char c : text) keys_.push_back(Key::character(c));
+  return *this;
+}
+
+TestHost& TestHost::press(Key key) {
+  keys_.push_back(key);
+  return *this;
+}
+
+bool TestHost::keyWaiting() {
+  if (!keys_.empty()) {
+    idlePolls_ = 0;
+    return true;
+  }
+  // Each empty poll takes a millisecond of virtual time, so idle loops see the clock move.
+  now_ += 0.001;
+  tickIfDue(now_);
+  if (++idlePolls_ > idlePollLimit) throw ScriptExhausted();
+  return false;
+}
+
+Key TestHost::readKey() {
+  tickIfDue(now_);
+  if (keys_.empty()) throw ScriptExhausted();
+  Key k = keys_.front();
+  keys_.pop_front();
+  idlePolls_ = 0;
+  return k;
+}
+
+void TestHost::pause(double seconds) {
+  pauses.push_back(seconds);
+  advance(seconds);
+}
+
+void TestHost::advance(double seconds) {
+  double end = now_ + std::max(0.0, seconds);
+  while (now_ + 1 <= end) {
+    now_ += 1;
+    tickIfDue(now_);
+  }
+  now_ = end;
+  tickIfDue(now_);
+}
+
+std::unique_ptr<SerialLine> TestHost::openSerial(const std::string& device, const LineSettings&,
+                                                 OpenFailure& failure) {
+  if (std::find(unavailableDevices.begin(), unavailableDevices.end(), device) !=
+      unavailableDevices.end()) {
+    failure = OpenFailure::NotAvailable;
+    return nullptr;
+  }
+  failure = OpenFailure::None;
+  auto line = std::make_unique<FakeSerial>();
+  serialLines[device] = line.get();
+  if (onSerialOpen) onSerialOpen(*line);
+  return line;
+}
+
+std::unique_ptr<Printer> TestHost::openPrinter(const std::string&) {
+  if (printerMissing) return nullptr;
+  return std::make_unique<RecordingPrinter>(printed, printerStatus);
+}
+
+TempDir::TempDir() {
+  previous_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "qztest-XXXXXX").string();
+  char* made = mkdtemp(pattern.data());
+  if (!made) throw std::runtime_error("cannot create a temporary directory");
+  path_ = made;
+  std::filesystem::current_path(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::current_path(previous_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(path_ / name, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void TempDir::write(const std::string& name, const std::string& bytes) const {
+  std::ofstream out(path_ / name, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::filesystem::path dataDir() { return std::filesystem::path(QZ_SOURCE_DIR) / "data"; }
+
+}  // namespace qz::test
