@@ -1,0 +1,77 @@
+#pragma once
+// The contest file NAME.ALL: a text file of 54-character lines with CR LF that
+// is at the same time a file of 56-byte records. Line 1 is the header, lines 2
+// to 12 the station lines, line 12 + n is QSO n. Every write here is on disk
+// (fdatasync) before it returns; a failed write returns false with the reason.
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/qso_record.h"
+
+namespace qz {
+
+struct ContestHeader {
+  long type = kContestType;
+  long timeStamp = 0;  // day-of-year x 86400 + seconds since midnight at the last rewrite
+  long accA = 0;       // operating-time accumulator A, seconds
+  long accB = 0;       // operating-time accumulator B, seconds
+  long qsoCount = 0;   // QSOs in the file at the last rewrite
+  std::string creator = "V1.00";  // five characters, the letter V and four more
+};
+
+// Line 1 as stored (54 characters, without CR LF).
+std::string formatHeader(const ContestHeader& header);
+// Reads the numeric fields and the creator mark (last five characters); any
+// text, even a foreign one, gives a header: recognising the type is the caller's.
+ContestHeader parseHeader(std::string_view line);
+
+// Lines 2 to 12, trailing blanks removed.
+struct StationLines {
+  std::string call;                     // line 2
+  std::string name;                     // line 3
+  std::array<std::string, 5> address;   // lines 4 - 8
+  std::string modeCategory;             // line 9: "SSB", "CW" or "MIX"
+  std::string ownIota;                  // line 10
+  std::string reserved;                 // line 11, carried over unchanged
+  std::string singleMulti;              // line 12: "S" or "M"
+};
+
+std::string contestFileName(const std::string& contest);  // NAME.ALL
+
+// Reads every line of a file, CR LF or LF ends removed; nullopt when it cannot be opened.
+std::optional<std::vector<std::string>> readLines(const std::string& path);
+// Station lines from lines 2 to 12 of a file's lines (missing lines read as blank).
+StationLines stationLinesOf(const std::vector<std::string>& lines);
+
+class ContestFile {
+ public:
+  ContestFile() = default;
+  ~ContestFile();
+  ContestFile(const ContestFile&) = delete;
+  ContestFile& operator=(const ContestFile&) = delete;
+
+  // A new contest: the header with zero counters and the creator mark, then
+  // lines 2 to 12 as 54 blanks each.
+  static bool create(const std::string& path, const std::string& creator, std::string& error);
+
+  // Opens an existing file for appending and in-place rewrites.
+  bool open(const std::string& path, std::string& error);
+  void close();
+  bool isOpen() const { return fd_ >= 0; }
+  const std::string& path() const { return path_; }
+
+  // Appends one 54-character record with CR LF in a single write.
+  bool appendLine(std::string_view record, std::string& error);
+  // Rewrites record n (1 = header) in place with a positioned write.
+  bool writeRecord(int recordNumber, std::string_view text, std::string& error);
+  bool writeStationLines(const StationLines& station, std::string& error);
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+}  // namespace qz
