@@ -18,5 +18,7 @@ void PrefixOf(const std::string& call, std::string& prefix, std::string& normali
 // Element 0 is unused: the table is searched from element 1.
 void PrefixLookup(const std::vector<std::string>& table, const std::string& key, int& country,
                   int& matchFlag, int unused = 0);
+// The signed 16-bit country code at the start of a prefix-table element (0 when too short).
+int prefixTableCountry(const std::string& element);
 
 }  // namespace qz
