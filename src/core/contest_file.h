@@ -27,6 +27,10 @@ std::string formatHeader(const ContestHeader& header);
 // Reads the numeric fields and the creator mark (last five characters); any
 // text, even a foreign one, gives a header: recognising the type is the caller's.
 ContestHeader parseHeader(std::string_view line);
+// A contest file of this logger: the value of the first four characters of line 1 is 16.
+bool isContestFile(std::string_view firstLine);
+// The message shown for a file that is not one.
+inline constexpr std::string_view kNotContestFile = "This is not an QZI contest file";
 
 // Lines 2 to 12, trailing blanks removed.
 struct StationLines {
@@ -65,8 +69,13 @@ class ContestFile {
 
   // Appends one 54-character record with CR LF in a single write.
   bool appendLine(std::string_view record, std::string& error);
-  // Rewrites record n (1 = header) in place with a positioned write.
+  // Rewrites record n (1 = header) in place with a positioned write; the text
+  // is cut or blank-padded to 54 characters. A record may be written at the
+  // end of the file but never past it (that would leave a hole).
   bool writeRecord(int recordNumber, std::string_view text, std::string& error);
+  bool writeHeader(const ContestHeader& header, std::string& error) {
+    return writeRecord(1, formatHeader(header), error);
+  }
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:

@@ -1,0 +1,293 @@
+#include "core/contest_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/text_number.h"
+
+namespace qz {
+
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+
+// Widths of the header fields: type, time stamp, A, B, QSO count, creator mark.
+constexpr std::array<int, 6> kHeaderWidths = {4, 10, 10, 10, 6, 14};
+
+std::string rightAligned(std::string text, int width) {
+  if (static_cast<int>(text.size()) > width) text = text.substr(text.size() - width);
+  return std::string(static_cast<size_t>(width) - text.size(), ' ') + text;
+}
+
+// A number right-aligned in its field; values that cannot fit are held at the
+// field's limit so the record keeps its 54 characters.
+std::string numberField(long value, int width) {
+  long largest = 1;
+  for (int i = 0; i < width; ++i) largest *= 10;
+  largest -= 1;
+  long smallest = -(largest / 10);
+  return rightAligned(std::to_string(std::clamp(value, smallest, largest)), width);
+}
+
+std::string recordLine(std::string_view text) {
+  std::string line(text.substr(0, std::min<size_t>(text.size(), kRecordLength)));
+  line.resize(kRecordLength, ' ');
+  line += kCrLf;
+  return line;
+}
+
+std::string rightTrimmed(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string systemReason(int err) { return std::strerror(err); }
+
+// Exceeding a file-size limit must fail the write (EFBIG), not end the program
+// with the QSO unwritten.
+void ignoreFileSizeSignal() {
+  static const bool done = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+// Writes all of data at offset (or at the current position when offset < 0),
+// going on after a short write; false with errno's reason on a failure.
+bool writeAll(int fd, std::string_view data, off_t offset, std::string& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
+                           : ::pwrite(fd, data.data() + done, data.size() - done,
+                                      offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    if (n == 0) {
+      error = "nothing could be written";
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool syncData(int fd, std::string& error) {
+  if (::fdatasync(fd) == 0) return true;
+  error = systemReason(errno);
+  return false;
+}
+
+// Best effort after a failed write: the failure's own reason is what is reported.
+void cutBack(int fd, off_t length) {
+  if (::ftruncate(fd, length) == 0) ::fdatasync(fd);
+  ::lseek(fd, length, SEEK_SET);
+}
+
+// Makes the new directory entry durable as well as the file's bytes.
+void syncDirectoryOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+std::string formatHeader(const ContestHeader& header) {
+  std::string line;
+  line += numberField(header.type, kHeaderWidths[0]);
+  line += numberField(header.timeStamp, kHeaderWidths[1]);
+  line += numberField(header.accA, kHeaderWidths[2]);
+  line += numberField(header.accB, kHeaderWidths[3]);
+  line += numberField(header.qsoCount, kHeaderWidths[4]);
+  line += rightAligned(header.creator, kHeaderWidths[5]);
+  return line;
+}
+
+ContestHeader parseHeader(std::string_view line) {
+  ContestHeader header;
+  std::array<long*, 5> fields = {&header.type, &header.timeStamp, &header.accA, &header.accB,
+                                 &header.qsoCount};
+  size_t column = 0;
+  for (size_t i = 0; i < fields.size(); ++i) {
+    std::string_view text =
+        column < line.size() ? line.substr(column, static_cast<size_t>(kHeaderWidths[i]))
+                             : std::string_view();
+    *fields[i] = leadingInteger(text).value_or(0);
+    column += static_cast<size_t>(kHeaderWidths[i]);
+  }
+  header.creator = std::string(line.size() > 5 ? line.substr(line.size() - 5) : line);
+  return header;
+}
+
+bool isContestFile(std::string_view firstLine) {
+  return leadingInteger(firstLine.substr(0, std::min<size_t>(4, firstLine.size()))) ==
+         kContestType;
+}
+
+std::string contestFileName(const std::string& contest) { return contest + ".ALL"; }
+
+std::optional<std::vector<std::string>> readLines(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) {
+      // A last line without an end; a lone end-of-file mark (Ctrl-Z) is no line.
+      if (bytes.substr(start) != "\x1a") lines.push_back(bytes.substr(start));
+      break;
+    }
+    size_t length = end - start;
+    if (length > 0 && bytes[end - 1] == '\r') --length;
+    lines.push_back(bytes.substr(start, length));
+    start = end + 1;
+  }
+  return lines;
+}
+
+StationLines stationLinesOf(const std::vector<std::string>& lines) {
+  auto line = [&](size_t number) {
+    return number <= lines.size() ? rightTrimmed(lines[number - 1]) : std::string();
+  };
+  StationLines s;
+  s.call = line(2);
+  s.name = line(3);
+  for (size_t i = 0; i < s.address.size(); ++i) s.address[i] = line(4 + i);
+  s.modeCategory = line(9);
+  s.ownIota = line(10);
+  s.reserved = line(11);
+  s.singleMulti = line(12);
+  return s;
+}
+
+ContestFile::~ContestFile() { close(); }
+
+bool ContestFile::create(const std::string& path, const std::string& creator, std::string& error) {
+  ignoreFileSizeSignal();
+  ContestHeader header;
+  header.creator = creator;
+  std::string bytes = recordLine(formatHeader(header));
+  for (int i = 0; i < kStationLines; ++i) bytes += recordLine("");
+
+  // Never over an existing file: a contest is only created where there is none.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes, -1, error) && syncData(fd, error);
+  if (::close(fd) != 0 && ok) {
+    error = systemReason(errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(path.c_str());  // a half-made file would later read as a foreign one
+    return false;
+  }
+  syncDirectoryOf(path);
+  return true;
+}
+
+bool ContestFile::open(const std::string& path, std::string& error) {
+  ignoreFileSizeSignal();
+  close();
+  // Not O_APPEND: Linux would send the positioned rewrites to the end as well.
+  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  fd_ = fd;
+  path_ = path;
+  return true;
+}
+
+void ContestFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+bool ContestFile::appendLine(std::string_view record, std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  if (oldLength < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  std::string line = recordLine(record);
+  if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
+  // Cut a partial line back off, so the file stays whole and a retry appends
+  // the line once.
+  cutBack(fd_, oldLength);
+  return false;
+}
+
+bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  if (recordNumber < 1) {
+    error = "there is no record " + std::to_string(recordNumber);
+    return false;
+  }
+  off_t offset = static_cast<off_t>(recordNumber - 1) * kRecordBytes;
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  bool regular = S_ISREG(st.st_mode);
+  if (regular && offset > st.st_size) {
+    error = "record " + std::to_string(recordNumber) + " is past the end of the file";
+    return false;
+  }
+  // The old bytes, to put back should the write fail half-way.
+  std::string old(kRecordBytes, '\0');
+  ssize_t oldLength = regular ? ::pread(fd_, old.data(), old.size(), offset) : 0;
+  old.resize(static_cast<size_t>(std::max<ssize_t>(oldLength, 0)));
+
+  if (!writeAll(fd_, recordLine(text), offset, error)) {
+    std::string ignored;
+    if (!old.empty()) writeAll(fd_, old, offset, ignored);
+    // A record written at the end must not leave a partial one behind.
+    if (regular && offset + kRecordBytes > st.st_size) cutBack(fd_, st.st_size);
+    ::fdatasync(fd_);
+    return false;
+  }
+  return syncData(fd_, error);
+}
+
+bool ContestFile::writeStationLines(const StationLines& station, std::string& error) {
+  std::array<const std::string*, kStationLines> lines = {
+      &station.call,       &station.name,       &station.address[0], &station.address[1],
+      &station.address[2], &station.address[3], &station.address[4], &station.modeCategory,
+      &station.ownIota,    &station.reserved,   &station.singleMulti};
+  for (int i = 0; i < kStationLines; ++i) {
+    if (!writeRecord(2 + i, *lines[static_cast<size_t>(i)], error)) return false;
+  }
+  return true;
+}
+
+}  // namespace qz

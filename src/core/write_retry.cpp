@@ -1,0 +1,58 @@
+#include "core/write_retry.h"
+
+#include <array>
+
+namespace qz {
+
+namespace {
+// Holds the tick for the life of the prompt, even when reading a key throws.
+struct TickHold {
+  explicit TickHold(Host& h) : host(h) { host.suspendTick(); }
+  ~TickHold() { host.resumeTick(); }
+  TickHold(const TickHold&) = delete;
+  TickHold& operator=(const TickHold&) = delete;
+  Host& host;
+};
+}  // namespace
+
+std::string writeFailureMessage(const std::string& fileName, const std::string& reason) {
+  std::string message = " Cannot write " + fileName + ": " + reason;
+  const std::string tail = " - R to retry ";
+  // Row 25 from column 2 holds 79 characters; the reason gives way first.
+  const size_t room = kCols - 1;
+  if (message.size() + tail.size() > room) message.resize(room - tail.size());
+  return message + tail;
+}
+
+void writeWithRetry(Host& host, const std::string& fileName,
+                    const std::function<bool(std::string& error)>& write) {
+  std::string error;
+  if (write(error)) return;
+
+  Screen& screen = host.screen();
+  std::array<Cell, kCols> saved{};
+  for (int c = 1; c <= kCols; ++c) saved[static_cast<size_t>(c - 1)] = screen.cell(kRows, c);
+  const int row = screen.row(), col = screen.col(), fg = screen.fg(), bg = screen.bg();
+  {
+    TickHold hold(host);
+    do {
+    screen.blank(kRows, 1, kCols, 15, 4);
+    screen.put(kRows, 2, writeFailureMessage(fileName, error), 15, 4);
+    host.tone().beep();
+    for (;;) {
+      Key key = host.readKey();
+      if (!key.isExtended() && (key.ch == 'R' || key.ch == 'r' || key.ch == chr::Enter)) break;
+    }
+    error.clear();
+    } while (!write(error));
+  }
+  for (int c = 1; c <= kCols; ++c) {
+    const Cell& cell = saved[static_cast<size_t>(c - 1)];
+    screen.put(kRows, c, std::string(1, static_cast<char>(cell.ch)), cell.fg + (cell.blink ? 16 : 0),
+               cell.bg);
+  }
+  screen.locate(row, col);
+  screen.color(fg, bg);
+}
+
+}  // namespace qz

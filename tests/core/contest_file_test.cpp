@@ -1,0 +1,308 @@
+#include "core/contest_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+using test::TempDir;
+
+std::string qsoRecord(const std::string& call, int number) {
+  std::string r(kRecordLength, ' ');
+  setField(r, rec::Mode, "0");
+  setField(r, rec::Band, "3");
+  setField(r, rec::Call, call);
+  char n[8];
+  std::snprintf(n, sizeof n, "%04d", number);
+  setField(r, rec::QsoNumber, n);
+  setField(r, rec::Points, "05");
+  return r;
+}
+
+TEST(ContestFile, NewFileIsTwelveRecordsWithZeroHeader) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error)) << error;
+  std::string bytes = dir.read("FRED.ALL");
+  ASSERT_EQ(bytes.size(), 12u * kRecordBytes);
+  EXPECT_EQ(bytes.substr(0, 56),
+            "  16         0         0         0     0         V1.00\r\n");
+  for (int line = 2; line <= 12; ++line)
+    EXPECT_EQ(bytes.substr((line - 1) * 56, 56), std::string(54, ' ') + "\r\n") << line;
+}
+
+TEST(ContestFile, CreateNeverOverwritesAnExistingFile) {
+  TempDir dir;
+  dir.write("FRED.ALL", "precious");
+  std::string error;
+  EXPECT_FALSE(ContestFile::create("FRED.ALL", "V1.00", error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(dir.read("FRED.ALL"), "precious");
+}
+
+TEST(ContestFile, CreateInAMissingDirectoryFailsWithAReason) {
+  TempDir dir;
+  std::string error;
+  EXPECT_FALSE(ContestFile::create("nowhere/FRED.ALL", "V1.00", error));
+  EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST(ContestFile, RecognisesOnlyTypeSixteen) {
+  struct Case {
+    std::string line;
+    bool ours;
+  };
+  for (const Case& c : std::vector<Case>{{"  16         0", true},
+                                         {"16", true},
+                                         {"   7         0", false},
+                                         {"    16", false},  // 16 lies past the four characters
+                                         {"", false},
+                                         {"    ", false},
+                                         {"ADIF export", false},
+                                         {"  1616", true}}) {
+    EXPECT_EQ(isContestFile(c.line), c.ours) << '"' << c.line << '"';
+  }
+}
+
+TEST(ContestFile, HeaderRoundTripsAndKeepsTheCreatorMark) {
+  ContestHeader h;
+  h.timeStamp = 17'755'200;
+  h.accA = 3600;
+  h.accB = 86'399;
+  h.qsoCount = 1234;
+  h.creator = "V2.7b";
+  std::string line = formatHeader(h);
+  ASSERT_EQ(line.size(), 54u);
+  EXPECT_EQ(line, "  16  17755200      3600     86399  1234         V2.7b");
+  ContestHeader back = parseHeader(line);
+  EXPECT_EQ(back.type, 16);
+  EXPECT_EQ(back.timeStamp, h.timeStamp);
+  EXPECT_EQ(back.accA, h.accA);
+  EXPECT_EQ(back.accB, h.accB);
+  EXPECT_EQ(back.qsoCount, h.qsoCount);
+  EXPECT_EQ(back.creator, "V2.7b");
+}
+
+TEST(ContestFile, HeaderFieldsStayInTheirWidths) {
+  ContestHeader h;
+  h.accA = -5000;              // a run across the new year goes backwards
+  h.accB = 123'456'789'012;    // beyond ten digits
+  h.qsoCount = 12'000'000;
+  std::string line = formatHeader(h);
+  ASSERT_EQ(line.size(), 54u);
+  ContestHeader back = parseHeader(line);
+  EXPECT_EQ(back.accA, -5000);
+  EXPECT_EQ(back.accB, 9'999'999'999);
+  EXPECT_EQ(back.qsoCount, 999'999);
+}
+
+TEST(ContestFile, ForeignOrShortHeaderParsesWithoutHarm) {
+  ContestHeader h = parseHeader("xx");
+  EXPECT_EQ(h.type, 0);
+  EXPECT_EQ(h.creator, "xx");
+  h = parseHeader("  16       99999999999999999999999999");
+  EXPECT_EQ(h.type, 16);
+  EXPECT_EQ(h.timeStamp, 999);  // the ten characters of its own field only
+}
+
+TEST(ContestFile, ReadLinesHandlesLineEnds) {
+  TempDir dir;
+  dir.write("A.TXT", "one\r\ntwo\nthree\r\n\r\nlast");
+  EXPECT_EQ(readLines("A.TXT"),
+            (std::vector<std::string>{"one", "two", "three", "", "last"}));
+  dir.write("B.TXT", "one\r\n\x1a");
+  EXPECT_EQ(readLines("B.TXT"), (std::vector<std::string>{"one"}));
+  dir.write("C.TXT", "");
+  EXPECT_EQ(readLines("C.TXT"), std::vector<std::string>{});
+  EXPECT_FALSE(readLines("MISSING.TXT").has_value());
+}
+
+TEST(ContestFile, StationLinesRoundTripThroughTheFile) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  StationLines s;
+  s.call = "G3ABC";
+  s.name = "Fred Bloggs";
+  s.address = {"1 High St", "", "Town", "County", "AB1 2CD"};
+  s.modeCategory = "MIX";
+  s.ownIota = "EU005";
+  s.reserved = "kept as it was";
+  s.singleMulti = "M";
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ASSERT_TRUE(file.writeStationLines(s, error)) << error;
+  file.close();
+
+  std::string bytes = dir.read("FRED.ALL");
+  ASSERT_EQ(bytes.size(), 12u * 56);
+  EXPECT_EQ(bytes.substr(56, 56), "G3ABC" + std::string(49, ' ') + "\r\n");
+  auto lines = readLines("FRED.ALL");
+  ASSERT_TRUE(lines);
+  StationLines back = stationLinesOf(*lines);
+  EXPECT_EQ(back.call, s.call);
+  EXPECT_EQ(back.name, s.name);
+  EXPECT_EQ(back.address, s.address);
+  EXPECT_EQ(back.modeCategory, s.modeCategory);
+  EXPECT_EQ(back.ownIota, s.ownIota);
+  EXPECT_EQ(back.reserved, s.reserved);
+  EXPECT_EQ(back.singleMulti, s.singleMulti);
+}
+
+TEST(ContestFile, StationLinesOfAShortFileReadBlank) {
+  StationLines s = stationLinesOf({"  16", "G3ABC   "});
+  EXPECT_EQ(s.call, "G3ABC");
+  EXPECT_EQ(s.name, "");
+  EXPECT_EQ(s.singleMulti, "");
+}
+
+TEST(ContestFile, AppendAndRewriteKeepTheRecordLayout) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error));
+  ASSERT_TRUE(file.appendLine(qsoRecord("DL1XYZ", 2), error));
+  ContestHeader h;
+  h.qsoCount = 2;
+  ASSERT_TRUE(file.writeHeader(h, error));
+  // A rewrite in the middle, then an append still goes to the end.
+  ASSERT_TRUE(file.writeRecord(13, qsoRecord("G3ABD", 1), error));
+  ASSERT_TRUE(file.appendLine(qsoRecord("K1AA", 3), error));
+  // Texts of the wrong length are cut or padded to a whole record.
+  ASSERT_TRUE(file.appendLine("short", error));
+  ASSERT_TRUE(file.appendLine(std::string(80, 'X'), error));
+  file.close();
+
+  std::string bytes = dir.read("FRED.ALL");
+  ASSERT_EQ(bytes.size(), 17u * 56);
+  auto lines = readLines("FRED.ALL");
+  ASSERT_EQ(lines->size(), 17u);
+  for (const auto& l : *lines) EXPECT_EQ(l.size(), 54u);
+  EXPECT_EQ(parseHeader((*lines)[0]).qsoCount, 2);
+  EXPECT_EQ((*lines)[12], qsoRecord("G3ABD", 1));
+  EXPECT_EQ((*lines)[13], qsoRecord("DL1XYZ", 2));
+  EXPECT_EQ((*lines)[14], qsoRecord("K1AA", 3));
+  EXPECT_EQ((*lines)[15], "short" + std::string(49, ' '));
+  EXPECT_EQ((*lines)[16], std::string(54, 'X'));
+}
+
+TEST(ContestFile, RecordsPastTheEndOrBeforeTheStartAreRefused) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  EXPECT_FALSE(file.writeRecord(14, "gap", error));
+  EXPECT_NE(error.find("past the end"), std::string::npos);
+  EXPECT_FALSE(file.writeRecord(0, "none", error));
+  // Right at the end is allowed: it is the next record.
+  EXPECT_TRUE(file.writeRecord(13, qsoRecord("G3ABC", 1), error));
+  file.close();
+  EXPECT_EQ(dir.read("FRED.ALL").size(), 13u * 56);
+}
+
+TEST(ContestFile, WritesToAClosedFileFail) {
+  ContestFile file;
+  std::string error;
+  EXPECT_FALSE(file.appendLine("x", error));
+  EXPECT_EQ(error, "the contest file is not open");
+  EXPECT_FALSE(file.writeRecord(1, "x", error));
+  EXPECT_FALSE(file.open("/nonexistent/FRED.ALL", error));
+  EXPECT_FALSE(file.isOpen());
+}
+
+TEST(ContestFile, AFullDiskFailsTheWriteWithItsReason) {
+  ContestFile file;
+  std::string error;
+  ASSERT_TRUE(file.open("/dev/full", error)) << error;
+  EXPECT_FALSE(file.appendLine(qsoRecord("G3ABC", 1), error));
+  EXPECT_EQ(error, "No space left on device");
+  error.clear();
+  EXPECT_FALSE(file.writeRecord(1, formatHeader({}), error));
+  EXPECT_EQ(error, "No space left on device");
+}
+
+// Runs body in a child process under a file-size limit, so the limit cannot
+// touch the test program; the child's exit code is the number of failed checks.
+int underFileSizeLimit(rlim_t limit, const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{limit, limit};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST(ContestFile, AShortAppendIsCutBackAndReported) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  {
+    ContestFile file;
+    ASSERT_TRUE(file.open("FRED.ALL", error));
+    ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error));
+  }
+  const std::string before = dir.read("FRED.ALL");
+  // Room for 20 more bytes: the next line is written short, then refused.
+  int failures = underFileSizeLimit(before.size() + 20, [] {
+    ContestFile file;
+    std::string err;
+    int bad = 0;
+    if (!file.open("FRED.ALL", err)) return 50;
+    if (file.appendLine(qsoRecord("DL1XYZ", 2), err)) ++bad;
+    if (err != "File too large") ++bad;
+    // Still usable: a rewrite inside the limit works after the failure.
+    if (!file.writeRecord(1, formatHeader({}), err)) ++bad;
+    // A record written at the very end is also cut back.
+    if (file.writeRecord(14, qsoRecord("DL1XYZ", 2), err)) ++bad;
+    return bad;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+}
+
+TEST(ContestFile, AppendRetriedAfterAFailureWritesTheLineOnce) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  const size_t size = dir.read("FRED.ALL").size();
+  int failures = underFileSizeLimit(size + 56 + 10, [] {
+    ContestFile file;
+    std::string err;
+    int bad = 0;
+    if (!file.open("FRED.ALL", err)) return 50;
+    if (!file.appendLine(qsoRecord("G3ABC", 1), err)) ++bad;
+    if (file.appendLine(qsoRecord("DL1XYZ", 2), err)) ++bad;
+    return bad;
+  });
+  EXPECT_EQ(failures, 0);
+  auto lines = readLines("FRED.ALL");
+  ASSERT_EQ(lines->size(), 13u);
+  EXPECT_EQ((*lines)[12], qsoRecord("G3ABC", 1));
+  // The retry outside the limit adds the second line exactly once.
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ASSERT_TRUE(file.appendLine(qsoRecord("DL1XYZ", 2), error));
+  file.close();
+  lines = readLines("FRED.ALL");
+  ASSERT_EQ(lines->size(), 14u);
+  EXPECT_EQ((*lines)[13], qsoRecord("DL1XYZ", 2));
+  EXPECT_EQ(dir.read("FRED.ALL").size(), 14u * 56);
+}
+
+}  // namespace
+}  // namespace qz
