@@ -596,7 +596,9 @@ void XXINPUT(Host& host, FieldEditorShared& shared, std::string& TEXT, std::stri
              int& INSRT, int QSONUM, int FGCOL, int BGCOL, int BEEPON) {
   for (char& c : MODE) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   if (!callIsSound(host, MODE, MINN, MAXX, ROW, COL, INSRT, BEEPON)) {
-    CURPOS = 0;
+    // Nothing from an earlier call may be mistaken for a key of this one.
+    shared.HotKey = 0;
+    CURPOS = ENDKEY = KEYCODE = ALLDIG = 0;
     return;
   }
   FieldEditor editor(host, shared, TEXT, MODE[0], MINN, MAXX, ROW, COL, CURPOS, ENDKEY, KEYCODE,

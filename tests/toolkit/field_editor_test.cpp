@@ -140,6 +140,10 @@ TEST(FieldEditor, CallsignEntryChecks) {
     EXPECT_EQ(f.alldig, c.alldig) << c.typed;
     EXPECT_EQ(f.message(), padded(c.message)) << c.typed;
     EXPECT_EQ(f.beeps(), c.message[0] ? 1 : 0) << c.typed;
+    if (c.message[0]) {  // refusals in bright white on the field's background
+      EXPECT_EQ(f.host.screen().cell(25, 2).fg, 15) << c.typed;
+      EXPECT_EQ(f.host.screen().cell(25, 2).bg, f.bg) << c.typed;
+    }
   }
 }
 
@@ -426,14 +430,14 @@ TEST(FieldEditor, FunctionKeysUnderCapsLockAndKeycaps) {
 
 TEST(FieldEditor, EscClearsAndASecondEscRestores) {
   Field f;
-  f.keys("w1aw").key(scan::Left).key(scan::Left).ch(chr::Esc).run();
+  f.keys("w1aw").key(scan::Left).key(scan::Left).ch(chr::ctrl('c')).run();
   EXPECT_EQ(f.text, "");
   EXPECT_EQ(f.keycode, 299);  // left in KEYCODE while editing goes on
   EXPECT_EQ(f.field(), "............");
   EXPECT_EQ(f.shared.UndoHeld, 1);
 
   // The undo survives the time-out; the next call restores it with the cursor where it was.
-  f.ch(chr::Esc).keys("x").run();
+  f.ch(chr::ctrl('w')).keys("x").run();
   EXPECT_EQ(f.text, "W1XW");
   EXPECT_EQ(f.shared.UndoHeld, 0);
 }
@@ -649,6 +653,9 @@ TEST(FieldEditor, IdleTimeOutAfter500Polls) {
   EXPECT_EQ(f.curpos, 3);
   EXPECT_EQ(f.host.screen().col(), f.col + 2);
   EXPECT_EQ(f.host.screen().row(), f.row);
+  EXPECT_TRUE(f.host.screen().cursorVisible());
+  EXPECT_EQ(f.host.screen().cursorStart(), 3);
+  EXPECT_EQ(f.host.screen().cursorEnd(), 7);
   EXPECT_EQ(f.host.polls, 4 + 501);  // one poll per key, then 500 idle ones and the one past
 
   // Called again with the returned position, the operator carries on as if nothing happened.
@@ -733,12 +740,15 @@ TEST(FieldEditor, GuardsAgainstBadCalls) {
     f.insrt = c.insrt;
     f.text = "W1AW";
     f.curpos = 3;
+    f.shared.HotKey = 5;
     f.keys("x\r");
     f.run();
     std::string message = c.message;
     EXPECT_EQ(f.host.screen().text(25, 1, static_cast<int>(message.size())), message) << message;
     EXPECT_EQ(f.text, "W1AW") << message;
     EXPECT_EQ(f.curpos, 0) << message;
+    EXPECT_EQ(f.shared.HotKey, 0) << message;
+    EXPECT_EQ(f.endkey, 0) << message;
     EXPECT_EQ(f.host.keysLeft(), 2u) << message;  // no key was read
     EXPECT_EQ(f.beeps(), 1) << message;
   }
