@@ -6,7 +6,7 @@
 namespace qz {
 
 inline constexpr double kAlertHz = 690;
-inline constexpr double kShortTicks = 0.6;               // of the 18.2 Hz timer
+inline constexpr double kShortTicks = 0.6;  // of the 18.2 Hz timer
 inline constexpr double kLongTicks = 3 * kShortTicks;
 
 // A tone of the short length then a short silence.

@@ -52,9 +52,24 @@ class FieldEditor {
   FieldEditor(Host& host, FieldEditorShared& shared, std::string& text, char mode, int minn,
               int maxx, int row, int col, int& curpos, int& endkey, int& keycode, int& alldig,
               int& insrt, int qsonum, int fg, int bg, int beepon)
-      : host_(host), screen_(host.screen()), sh_(shared), text_(text), mode_(mode), minn_(minn),
-        maxx_(maxx), row_(row), col_(col), curpos_(curpos), endkey_(endkey), keycode_(keycode),
-        alldig_(alldig), insrt_(insrt), qsonum_(qsonum), fg_(fg), bg_(bg), beepon_(beepon) {}
+      : host_(host),
+        screen_(host.screen()),
+        sh_(shared),
+        text_(text),
+        mode_(mode),
+        minn_(minn),
+        maxx_(maxx),
+        row_(row),
+        col_(col),
+        curpos_(curpos),
+        endkey_(endkey),
+        keycode_(keycode),
+        alldig_(alldig),
+        insrt_(insrt),
+        qsonum_(qsonum),
+        fg_(fg),
+        bg_(bg),
+        beepon_(beepon) {}
 
   void run();
 
@@ -189,7 +204,8 @@ bool FieldEditor::handle(Key key) {
   // never reports a cursor key as passed back.
   int previous = keycode_;
   keycode_ = code;
-  if ((code == scan::Up || code == scan::Down) && callMode() && sh_.BrowseState == 0 && len() >= 2) {
+  if ((code == scan::Up || code == scan::Down) && callMode() && sh_.BrowseState == 0 &&
+      len() >= 2) {
     keycode_ = kRecallCode;
     return finish();
   }
@@ -242,8 +258,8 @@ bool FieldEditor::extendedKey(int code, int previous, bool translated) {
     keycode_ = previous;
     return false;
   }
-  bool passBack = !translated && (code == scan::Up || code == scan::Down ||
-                                  code == scan::PgUp || code == scan::PgDn);
+  bool passBack = !translated && (code == scan::Up || code == scan::Down || code == scan::PgUp ||
+                                  code == scan::PgDn);
   if (code == scan::altLetter('Y')) keycode_ = kDashCode;
   bool functionKey = isFunctionKey(code) || code == scan::F12 || keycode_ == kDashCode;
   if (!passBack && !functionKey) {  // Home, End and every other key: ignored
@@ -425,9 +441,9 @@ bool FieldEditor::acceptCallField() {
   if (text_ == "KEYCAPS") {
     sh_.KeyCaps = sh_.KeyCaps == 1 ? 0 : 1;
     if (showing()) {
-      message(std::string("Caps Lock ") + (sh_.KeyCaps == 1 ? "OFF" : "ON") +
-                  " to play keyer memories",
-              false);
+      message(
+          std::string("Caps Lock ") + (sh_.KeyCaps == 1 ? "OFF" : "ON") + " to play keyer memories",
+          false);
       host_.pause(3);
     }
     return true;
@@ -499,7 +515,8 @@ bool FieldEditor::keyerMemory(int code) {
 }
 
 void FieldEditor::drawDots(int from, int count) {
-  if (count > 0) screen_.put(row_, col_ + from - 1, std::string(static_cast<size_t>(count), '.'), fg_, bg_);
+  if (count > 0)
+    screen_.put(row_, col_ + from - 1, std::string(static_cast<size_t>(count), '.'), fg_, bg_);
 }
 
 void FieldEditor::drawText() {
@@ -579,7 +596,8 @@ bool callIsSound(Host& host, const std::string& mode, int minn, int maxx, int ro
     s.put(25, 1, text, kMessageFg, s.bg());
     return false;
   };
-  if (mode.size() != 1 || !std::strchr("CTUAIN", mode[0])) return guard("Invalid Mode in XINPUT call");
+  if (mode.size() != 1 || !std::strchr("CTUAIN", mode[0]))
+    return guard("Invalid Mode in XINPUT call");
   if (minn > maxx) return guard("XXINPUT - Check MINN and MAXX");
   if (row < 1 || row > 25 || col < 1 || maxx < 0 || col + maxx > 80) {
     s.put(24, 2, basicNumber(row) + basicNumber(col) + basicNumber(maxx), kMessageFg, s.bg());

@@ -5,9 +5,7 @@
 
 namespace qz {
 
-std::string basicNumber(long value) {
-  return (value < 0 ? "" : " ") + std::to_string(value) + " ";
-}
+std::string basicNumber(long value) { return (value < 0 ? "" : " ") + std::to_string(value) + " "; }
 
 std::string picture(double value, std::string_view pic) {
   size_t start = pic.find_first_of("#.");

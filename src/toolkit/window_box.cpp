@@ -30,10 +30,10 @@ void XXBOX(Screen& screen, const std::string& title, int top, int left, int heig
            int titleFg, int titleBg, int spare, int frameBg, int frameFg) {
   int titleLen = static_cast<int>(title.size());
   // A frame needs at least two rows and two columns to hold its corners.
-  bool ok = titleLen <= width && top >= 1 && top <= 22 && left >= 1 && left <= 78 &&
-            height >= 2 && top + height <= 26 && width >= 2 && left + width <= 81 &&
-            colourOk(titleFg) && colourOk(titleBg) && colourOk(spare) && colourOk(frameBg) &&
-            colourOk(frameFg) && titleFg != titleBg && spare != frameBg && frameFg != frameBg;
+  bool ok = titleLen <= width && top >= 1 && top <= 22 && left >= 1 && left <= 78 && height >= 2 &&
+            top + height <= 26 && width >= 2 && left + width <= 81 && colourOk(titleFg) &&
+            colourOk(titleBg) && colourOk(spare) && colourOk(frameBg) && colourOk(frameFg) &&
+            titleFg != titleBg && spare != frameBg && frameFg != frameBg;
   if (!ok) {
     screen.locate(25, 2);
     screen.print("XXBOX - Error");

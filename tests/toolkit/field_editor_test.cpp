@@ -76,7 +76,10 @@ TEST(FieldEditor, ModesFilterCharacters) {
       {"N", "a/1", "A1", 1},
       {"U", "ab c/d", "AB C/D", 0},
       {"T", "Ab c-d_e", "Ab c-d_e", 0},
-      {"U", "a\x7f" "b", "AB", 1},
+      {"U",
+       "a\x7f"
+       "b",
+       "AB", 1},
   };
   for (const auto& c : cases) {
     Field f;
@@ -161,15 +164,25 @@ TEST(FieldEditor, BandAndCommandWords) {
     const char* typed;
     const char* becomes;
   } cases[] = {
-      {"20m", "B20"},  {"1m", "B160"},  {"b18", "B160"}, {"160m", "B160"}, {"35m", "B80"},
-      {"b7", "B40"},   {"b14", "B20"},  {"21m", "B15"},  {"28m", "B10"},   {"18s", "160S"},
-      {"1c", "160C"},  {"3c", "80C"},   {"35s", "80S"},  {"7c", "40C"},    {"14s", "20S"},
-      {"21c", "15C"},  {"28s", "10S"},  {"c", "CW"},     {"s", "SSB"},     {"b", "BAND"},
-      {"d", "DOS"},    {"fin", "END"},  {"quit", "END"}, {"exit", "END"},  {"sw", "SWAP"},
-      {"on", "ONLINE"}, {"off", "OFFLINE"}, {"color", "COLOUR"}, {"h", "HELP"},
-      {"m", "MEMO"},   {"sked", "MEMO"}, {"pre", "PREFIX"}, {"config", "RESET"},
-      {"fm", "FM"},    {"rtty", "RTTY"}, {"hq", "HQ"},   {"audit", "AUDIT"},
-      {"calibrate", "CALIBRATE"},
+      {"20m", "B20"},      {"1m", "B160"},
+      {"b18", "B160"},     {"160m", "B160"},
+      {"35m", "B80"},      {"b7", "B40"},
+      {"b14", "B20"},      {"21m", "B15"},
+      {"28m", "B10"},      {"18s", "160S"},
+      {"1c", "160C"},      {"3c", "80C"},
+      {"35s", "80S"},      {"7c", "40C"},
+      {"14s", "20S"},      {"21c", "15C"},
+      {"28s", "10S"},      {"c", "CW"},
+      {"s", "SSB"},        {"b", "BAND"},
+      {"d", "DOS"},        {"fin", "END"},
+      {"quit", "END"},     {"exit", "END"},
+      {"sw", "SWAP"},      {"on", "ONLINE"},
+      {"off", "OFFLINE"},  {"color", "COLOUR"},
+      {"h", "HELP"},       {"m", "MEMO"},
+      {"sked", "MEMO"},    {"pre", "PREFIX"},
+      {"config", "RESET"}, {"fm", "FM"},
+      {"rtty", "RTTY"},    {"hq", "HQ"},
+      {"audit", "AUDIT"},  {"calibrate", "CALIBRATE"},
   };
   for (const auto& c : cases) {
     Field f;
@@ -213,8 +226,8 @@ TEST(FieldEditor, KeycapsMessageText) {
     std::string text;
     int curpos = 0, endkey, keycode, alldig, insrt = 0;
     host.type("KEYCAPS\r");
-    XXINPUT(host, shared, text, "C", 3, 12, 22, 2, curpos, endkey, keycode, alldig, insrt, 1, 15,
-            1, 1);
+    XXINPUT(host, shared, text, "C", 3, 12, 22, 2, curpos, endkey, keycode, alldig, insrt, 1, 15, 1,
+            1);
     EXPECT_EQ(host.seen, before == 0 ? "Caps Lock OFF to play keyer memories    "
                                      : "Caps Lock ON to play keyer memories     ");
     EXPECT_EQ(shared.KeyCaps, 1 - before);
@@ -227,9 +240,15 @@ TEST(FieldEditor, HotKeysReturnAtOnceWithoutTidying) {
     int hotKey;
     int keycode;  // -1: not looked at
   } cases[] = {
-      {Key::character('\''), 1, -1}, {Key::character('#'), 1, -1},  {Key::character('\\'), 1, -1},
-      {Key::character('&'), 1, -1},  {Key::character('<'), 1, -1},  {Key::character('('), 6, -1},
-      {Key::character(')'), 7, -1},  {Key::character(';'), 8, -1},  {Key::character(20), 15, -1},
+      {Key::character('\''), 1, -1},
+      {Key::character('#'), 1, -1},
+      {Key::character('\\'), 1, -1},
+      {Key::character('&'), 1, -1},
+      {Key::character('<'), 1, -1},
+      {Key::character('('), 6, -1},
+      {Key::character(')'), 7, -1},
+      {Key::character(';'), 8, -1},
+      {Key::character(20), 15, -1},
       {Key::extended(scan::altLetter('K')), 1, 37},
       {Key::extended(scan::AltF1), 2, 104},
       {Key::extended(scan::AltF1 + 9), 2, 113},
@@ -311,8 +330,8 @@ TEST(FieldEditor, PassedBackKeys) {
     f.host.screen().put(25, 1, "OLD MESSAGE", 15, 1);
     f.host.press(c.key);
     f.run();
-    std::string what = std::string(c.text) + " " + std::to_string(c.key.ch) + "/" +
-                       std::to_string(c.key.scan);
+    std::string what =
+        std::string(c.text) + " " + std::to_string(c.key.ch) + "/" + std::to_string(c.key.scan);
     EXPECT_EQ(f.keycode, c.keycode) << what;
     EXPECT_EQ(f.endkey, 0) << what;
     EXPECT_EQ(f.shared.HotKey, 0) << what;
@@ -330,12 +349,12 @@ TEST(FieldEditor, KeysRefusedOrIgnoredInTheCallsignField) {
     Key key;
     int beeps;
   } cases[] = {
-      {"W1", Key::extended(scan::F12), 1},   // F12 only from an empty field
-      {"W", Key::extended(scan::Up), 1},     // one character is too few to recall
+      {"W1", Key::extended(scan::F12), 1},  // F12 only from an empty field
+      {"W", Key::extended(scan::Up), 1},    // one character is too few to recall
       {"W1", Key::extended(scan::PgUp), 1},
       {"", Key::character(','), 0},
       {"", Key::character('.'), 0},
-      {"", Key::character(6), 0},            // Ctrl-F moves, it never passes Right back
+      {"", Key::character(6), 0},  // Ctrl-F moves, it never passes Right back
       {"", Key::extended(scan::Home), 0},
       {"W1", Key::extended(scan::CtrlF1), 0},
   };
@@ -344,8 +363,8 @@ TEST(FieldEditor, KeysRefusedOrIgnoredInTheCallsignField) {
     f.text = c.text;
     f.host.press(c.key);
     f.run();
-    std::string what = std::string(c.text) + " " + std::to_string(c.key.ch) + "/" +
-                       std::to_string(c.key.scan);
+    std::string what =
+        std::string(c.text) + " " + std::to_string(c.key.ch) + "/" + std::to_string(c.key.scan);
     EXPECT_EQ(f.keycode, 0) << what;
     EXPECT_EQ(f.curpos, static_cast<int>(std::string(c.text).size()) + 1) << what;  // time-out
     EXPECT_EQ(f.beeps(), c.beeps) << what;
@@ -381,10 +400,10 @@ TEST(FieldEditor, BrowsingAnExistingQso) {
     int keycode;
     int browseAfter;
   } cases[] = {
-      {Key::extended(scan::Up), 0, 98, 1},     {Key::extended(scan::Down), 0, 99, 1},
-      {Key::extended(scan::PgUp), 0, 73, 1},   {Key::extended(scan::PgDn), 0, 81, 1},
-      {Key::extended(scan::F1), 0, 59, 2},     {Key::extended(scan::F1 + 1), 0, 60, 3},
-      {Key::extended(scan::Up), 1, 0, 1},      {Key::extended(scan::PgDn), 1, 0, 1},
+      {Key::extended(scan::Up), 0, 98, 1},   {Key::extended(scan::Down), 0, 99, 1},
+      {Key::extended(scan::PgUp), 0, 73, 1}, {Key::extended(scan::PgDn), 0, 81, 1},
+      {Key::extended(scan::F1), 0, 59, 2},   {Key::extended(scan::F1 + 1), 0, 60, 3},
+      {Key::extended(scan::Up), 1, 0, 1},    {Key::extended(scan::PgDn), 1, 0, 1},
       {Key::extended(scan::F1), 1, 59, 1},  // touched: F1 is a plain function key again
   };
   for (const auto& c : cases) {
@@ -462,11 +481,17 @@ TEST(FieldEditor, EditingKeys) {
     int curpos;
   } cases[] = {
       {"backspace at the end", {Key::character(8)}, "W1A", 4},
-      {"backspace inside", {Key::extended(scan::Left), Key::extended(scan::Left), Key::character(8)}, "WAW", 2},
+      {"backspace inside",
+       {Key::extended(scan::Left), Key::extended(scan::Left), Key::character(8)},
+       "WAW",
+       2},
       {"backspace at the start", {Key::extended(scan::Home), Key::character(8)}, "W1AW", 1},
       {"del under the cursor", {Key::extended(scan::Home), Key::extended(scan::Del)}, "1AW", 1},
       {"ctrl-d at the end", {Key::character(4)}, "W1AW", 5},
-      {"ctrl-k cuts", {Key::extended(scan::Left), Key::extended(scan::Left), Key::character(11)}, "W1", 3},
+      {"ctrl-k cuts",
+       {Key::extended(scan::Left), Key::extended(scan::Left), Key::character(11)},
+       "W1",
+       3},
       {"ctrl-a and ctrl-f", {Key::character(1), Key::character(6)}, "W1AW", 2},
       {"bracket home, ctrl-e", {Key::character('['), Key::character(5)}, "W1AW", 5},
       {"bracket end", {Key::extended(scan::Home), Key::character(']')}, "W1AW", 5},
@@ -565,7 +590,7 @@ TEST(FieldEditor, SpaceEndsOrOpensAPlaceholder) {
   } cases[] = {
       {"I", 0, "12", {space}, "12", 1},  // the cursor after the last digit: Space ends
       {"I", 0, "12", {home, space, Key::character('9'), enter}, "912", 1},
-      {"I", 0, "12", {home, space, enter}, "12", 1},  // the placeholder goes again
+      {"I", 0, "12", {home, space, enter}, "12", 1},   // the placeholder goes again
       {"A", 0, "AB", {home, space, enter}, " AB", 1},  // letters keep their blanks
       {"T", 0, "ab", {space, enter}, "ab ", 1},
       {"C", 1, "A1", {home, space}, "A1", 1},  // insert mode: Space always ends

@@ -23,7 +23,7 @@ TEST(NumberFormat, PicturesRightAlignAndRound) {
       {12345, "####", "12345"},  // too wide: printed whole, never cut
       {-42, "#####", "  -42"},
       {3.14159, "###.#", "  3.1"},
-      {0.25, "###.#", "  0.3"},   // an exact half rounds away from zero
+      {0.25, "###.#", "  0.3"},  // an exact half rounds away from zero
       {2.5, "####", "   3"},
       {-0.04, "###.#", "  0.0"},  // no negative zero
       {99.96, "##.#", "100.0"},

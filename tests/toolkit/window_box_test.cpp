@@ -5,7 +5,9 @@
 namespace qz {
 namespace {
 
-std::string repeat(unsigned char c, int n) { return std::string(static_cast<size_t>(n), static_cast<char>(c)); }
+std::string repeat(unsigned char c, int n) {
+  return std::string(static_cast<size_t>(n), static_cast<char>(c));
+}
 
 TEST(WindowBox, DrawsDoubleFrameBlankInteriorAndTitle) {
   Screen s;
@@ -32,8 +34,8 @@ TEST(WindowBox, TitleCentresWithHalvesRoundedToEven) {
     const char* title;
     int width;
     int offset;  // columns right of the left corner
-  } cases[] = {{"ABCDE", 20, 8}, {"ABCDEFG", 20, 6}, {"AB", 20, 9}, {"ABC", 20, 8},
-               {"ABCDEFGHIJ", 10, 0}};
+  } cases[] = {
+      {"ABCDE", 20, 8}, {"ABCDEFG", 20, 6}, {"AB", 20, 9}, {"ABC", 20, 8}, {"ABCDEFGHIJ", 10, 0}};
   for (const auto& c : cases) {
     Screen s;
     XXBOX(s, c.title, 5, 5, 3, c.width, 14, 1, 0, 1, 15);
@@ -79,7 +81,8 @@ TEST(WindowBox, RefusedCallsDrawNothingButTheError) {
     XXBOX(s, c.title, c.top, c.left, c.height, c.width, c.titleFg, c.titleBg, c.spare, c.frameBg,
           c.frameFg);
     EXPECT_EQ(s.text(25, 2, 13), "XXBOX - Error") << c.why;
-    for (int r = 1; r <= 24; ++r) EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << c.why << " row " << r;
+    for (int r = 1; r <= 24; ++r)
+      EXPECT_EQ(s.rowText(r), std::string(80, ' ')) << c.why << " row " << r;
   }
 }
 
