@@ -1,0 +1,108 @@
+#pragma once
+// What the engine benchmarks share: a host that never waits and a log of
+// varied QSOs committed the way the logger commits them.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/contest_file.h"
+#include "scoring/dupe_engine.h"
+
+namespace bench {
+
+class QuietTone : public qz::ToneDevice {
+ public:
+  void tone(double, double) override {}
+  void silence(double) override {}
+  void beep() override {}
+  void stop() override {}
+  double queuedSeconds() const override { return 0; }
+};
+
+// Just enough host for the engine: a screen and a clock that never waits.
+class BenchHost : public qz::Host {
+ public:
+  bool keyWaiting() override { return false; }
+  qz::Key readKey() override { return qz::Key{}; }
+  bool capsLock() override { return false; }
+  double timeOfDay() override { return 43200; }
+  qz::Date date() override { return {}; }
+  void pause(double) override {}
+  qz::ToneDevice& tone() override { return tone_; }
+  std::unique_ptr<qz::SerialLine> openSerial(const std::string&, const qz::LineSettings&,
+                                             qz::OpenFailure& failure) override {
+    failure = qz::OpenFailure::NotAvailable;
+    return nullptr;
+  }
+  std::unique_ptr<qz::Printer> openPrinter(const std::string&) override { return nullptr; }
+  bool runShell() override { return false; }
+  long long freeMemory() override { return 1LL << 30; }
+
+ private:
+  QuietTone tone_;
+};
+
+inline const qz::OwnStation kOwn{"DL1AAA", "", "EU:DL"};
+
+// A reproducible stream of entries: six-character calls, all bands and modes,
+// two thirds with an island reference.
+class EntrySource {
+ public:
+  explicit EntrySource(unsigned seed) : seed_(seed) {}
+  std::string call() {
+    std::string c;
+    c += static_cast<char>('A' + next() % 26);
+    c += static_cast<char>('A' + next() % 26);
+    c += static_cast<char>('0' + next() % 10);
+    for (int k = 0; k < 3; ++k) c += static_cast<char>('A' + next() % 26);
+    return c;
+  }
+  qz::QsoEntry entry() {
+    static const char* continents[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+    qz::QsoEntry e;
+    e.call = call();
+    e.band = 1 + static_cast<int>(next() % 5);
+    e.mode = 1 + static_cast<int>(next() % 2);
+    e.date = "220726";
+    e.time = "120000";
+    e.rstSent = e.rstRcvd = e.mode == 1 ? "599" : "59";
+    e.serial = "0001";
+    if (next() % 3) {
+      char ref[16];
+      std::snprintf(ref, sizeof ref, "%s%03u", continents[next() % 7], 1 + next() % 300);
+      e.iota = ref;
+    }
+    e.countryKey = "EU:G";
+    return e;
+  }
+  unsigned next() { return seed_ = seed_ * 1103515245u + 12345u, (seed_ >> 8) & 0xFFFF; }
+
+ private:
+  unsigned seed_;
+};
+
+// The dupe check and multiplier test the loop runs, then the commit.
+inline void commit(qz::ContestLog& log, qz::QsoEntry e) {
+  e.dupe = qz::DupeCheck(log, e.call, e.band, e.mode, true).dupe;
+  e.newMult = !e.dupe && qz::NewMult(log, e.iota, e.band, e.mode);
+  qz::LogQso(log, e, kOwn);
+}
+
+inline qz::ContestLog buildLog(int qsos, unsigned seed = 12345) {
+  qz::ContestLog log;
+  EntrySource source(seed);
+  for (int i = 0; i < qsos; ++i) commit(log, source.entry());
+  return log;
+}
+
+inline std::string writeContestFile(const qz::ContestLog& log, const std::string& name) {
+  auto path = (std::filesystem::temp_directory_path() / name).string();
+  std::ofstream out(path, std::ios::binary);
+  out << qz::formatHeader(qz::ContestHeader{}) << "\r\n";
+  for (int i = 0; i < qz::kStationLines; ++i) out << std::string(qz::kRecordLength, ' ') << "\r\n";
+  for (int q = 1; q <= log.count(); ++q) out << log.record(q) << "\r\n";
+  return path;
+}
+
+}  // namespace bench

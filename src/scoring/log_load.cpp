@@ -1,0 +1,130 @@
+#include "scoring/log_load.h"
+
+#include "core/contest_file.h"
+#include "scoring/dupe_engine.h"
+
+namespace qz {
+namespace {
+
+std::string printed(long v) {
+  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " ";
+}
+
+// The value of a numeric field as stored: leading blanks, an optional sign,
+// digits; anything else ends it.
+int valueOf(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
+  int v = 0;
+  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000) v = v * 10 + (s[i++] - '0');
+  return negative ? -v : v;
+}
+
+void messageLine(Host& host, const std::string& text) {
+  Screen& s = host.screen();
+  s.blank(25, 1, kCols, s.fg(), s.bg());
+  s.locate(25, 2);
+  s.print(text);
+}
+
+void outOfSequenceWarning(Host& host) {
+  Screen& s = host.screen();
+  for (int row = 20; row <= 24; ++row) s.blank(row, 1, kCols, s.fg(), s.bg());
+  s.locate(20, 1);
+  s.print(" This file has been edited by another program - some QSOs are out of sequence.");
+  s.locate(22, 1);
+  s.print(" You may continue to log additional QSOs, but do not try to edit earlier QSOs."
+          " If you do, you could corrupt your log file.");
+  host.pause(2);
+}
+
+}  // namespace
+
+LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
+                    const LoadDisplay& display) {
+  LoadResult result;
+  Screen& screen = host.screen();
+  screen.locate(display.row, display.col);
+  screen.print("Please wait - loading QSO        ");
+
+  log.totals = ScoreTotals{};
+  int lineCounter = 0;
+  const size_t first = kFirstQsoLine - 1;
+  for (size_t i = first; i < lines.size(); ++i) {
+    const std::string& r = lines[i];
+    ++lineCounter;
+    if (static_cast<int>(r.size()) != kRecordLength) {
+      messageLine(host, " Error loading QSO" + printed(lineCounter) + "   Length is" +
+                            printed(static_cast<long>(r.size())) + "- it should be" +
+                            printed(kRecordLength));
+      if (display.errorBeep) display.errorBeep();
+      return {LoadStatus::BadLength, lineCounter, static_cast<int>(r.size()), result.outOfSequence};
+    }
+    if (lineCounter > kQsoLimit) {
+      messageLine(host, "Too many QSOs in the file - the limit is" + printed(kQsoLimit));
+      if (display.errorBeep) display.errorBeep();
+      return {LoadStatus::TooManyQsos, lineCounter, 0, result.outOfSequence};
+    }
+
+    bool dupe = fieldOf(r, rec::Dupe) != " ";
+    bool mult = fieldOf(r, rec::Mult) != " ";
+    int points = valueOf(fieldOf(r, rec::Points));
+    std::string iota(fieldOf(r, rec::Iota));
+    if (!NoReference(iota)) log.lastIota = iota;
+
+    ScoreTotals& t = log.totals;
+    ++t.qsos;
+    t.mults += mult ? 1 : 0;
+    t.dupes += dupe ? 1 : 0;
+    // Numbers from 10000 on keep their last four digits in the field.
+    if (!result.outOfSequence && valueOf(fieldOf(r, rec::QsoNumber)) != t.qsos % 10000) {
+      result.outOfSequence = true;
+      outOfSequenceWarning(host);
+    }
+    if (!dupe) t.points += points;
+
+    // Any mode digit but "0" is SSB, as the dupe check reads it.
+    int mode = fieldOf(r, rec::Mode) == "0" ? 1 : 2;
+    char bandDigit = fieldOf(r, rec::Band)[0];
+    if (bandDigit < '1' || bandDigit > '5') {
+      if (display.errorBeep) display.errorBeep();
+      messageLine(host, "Invalid Band No. when loading QSO" + printed(lineCounter));
+      return {LoadStatus::BadBand, lineCounter, 0, result.outOfSequence};
+    }
+    int band = bandDigit - '0';
+    BandTotals& bt = t.band[static_cast<size_t>(band)];
+    ++bt.qsos;
+    bt.mults += mult ? 1 : 0;
+    bt.dupes += dupe ? 1 : 0;
+    if (!dupe) bt.points += points;
+
+    IotaIdx idx = IotaIndex(iota);
+    if (mult && idx.index > 0) {
+      log.IotaWorked[static_cast<size_t>(idx.index)][static_cast<size_t>(
+          workedPosition(band, mode) - 1)] = '1';
+      ++log.ContMults(idx.continent, band, mode);
+    }
+    // The list holds the record's position: the key every other table uses,
+    // whatever an outside editor left in the number field.
+    if (idx.index > 0) log.IotaQsos(idx.index, band, mode).append(t.qsos);
+
+    if (lineCounter % 20 == 0) {
+      screen.locate(display.row, display.col + 25);
+      screen.print(printed(lineCounter));
+    }
+    StoreQso(log, r);
+  }
+  log.nextQso = log.count() + 1;
+  return result;
+}
+
+LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
+                           const LoadDisplay& display) {
+  auto lines = readLines(path);
+  if (!lines) return {LoadStatus::CannotRead};
+  return LoadQsos(log, *lines, host, display);
+}
+
+}  // namespace qz

@@ -1,0 +1,48 @@
+#pragma once
+// Loading the QSOs of an existing contest into the in-memory log: every
+// record stored, chained, listed and counted exactly as it was stored, with
+// the progress, warning and error messages of the load. A failure is returned:
+// the caller closes the files and ends the program.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/host.h"
+#include "scoring/log_store.h"
+
+namespace qz {
+
+enum class LoadStatus {
+  Loaded,
+  BadLength,    // a QSO line not 54 characters long
+  BadBand,      // a band digit other than 1 to 5
+  TooManyQsos,  // more QSO lines than the QSO limit
+  CannotRead,   // the file could not be opened
+};
+
+struct LoadResult {
+  LoadStatus status = LoadStatus::Loaded;
+  int line = 0;    // QSO position of the failing line
+  int length = 0;  // its length, for BadLength
+  bool outOfSequence = false;  // a record's QSO number differed from its position
+  bool ok() const { return status == LoadStatus::Loaded; }
+};
+
+struct LoadDisplay {
+  // Screen position of the progress text (window row 6, column 4 of the setup window).
+  int row = 11;
+  int col = 22;
+  // The refusal beep; none when not given.
+  std::function<void()> errorBeep;
+};
+
+// Loads lines 13 on of the file's lines (header and station lines included)
+// into an empty log.
+LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
+                    const LoadDisplay& display = {});
+
+// Reads the contest file and loads it.
+LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
+                           const LoadDisplay& display = {});
+
+}  // namespace qz
