@@ -134,39 +134,47 @@ const std::vector<KeyRule>& tableRules() {
     r.push_back(textRule("QZ_ADD4", [](Configuration& c) -> std::string& { return c.address[3]; }));
     r.push_back(textRule("QZ_ADD5", [](Configuration& c) -> std::string& { return c.address[4]; }));
     r.push_back(textRule("QZ_LCTR", [](Configuration& c) -> std::string& { return c.lctr; }));
-    r.push_back(rangeRule("QZ_SPEED", [](Configuration& c) -> int& { return c.speed; }, 1, 99));
-    r.push_back(rangeRule("QZ_WEIGHT", [](Configuration& c) -> int& { return c.weight; }, 30, 80));
+    r.push_back(rangeRule(
+        "QZ_SPEED", [](Configuration& c) -> int& { return c.speed; }, 1, 99));
+    r.push_back(rangeRule(
+        "QZ_WEIGHT", [](Configuration& c) -> int& { return c.weight; }, 30, 80));
     r.push_back(keyCalRule());
-    r.push_back(rangeRule("QZ_COMPORT", [](Configuration& c) -> int& { return c.cwPort; }, 0, 4));
-    r.push_back(rangeRule("QZ_RIGPORT", [](Configuration& c) -> int& { return c.rigPort; }, 0, 4));
+    r.push_back(rangeRule(
+        "QZ_COMPORT", [](Configuration& c) -> int& { return c.cwPort; }, 0, 4));
+    r.push_back(rangeRule(
+        "QZ_RIGPORT", [](Configuration& c) -> int& { return c.rigPort; }, 0, 4));
     r.push_back(textRule("QZ_RADIO", [](Configuration& c) -> std::string& { return c.radio; }));
-    r.push_back(
-        rangeRule("QZ_STEPFREQ", [](Configuration& c) -> int& { return c.stepFreq; }, 0, 1000));
+    r.push_back(rangeRule(
+        "QZ_STEPFREQ", [](Configuration& c) -> int& { return c.stepFreq; }, 0, 1000));
     r.push_back(
         choiceRule("QZ_DATABITS", [](Configuration& c) -> int& { return c.dataBits; }, {7, 8}));
     r.push_back(
         choiceRule("QZ_STOPBITS", [](Configuration& c) -> int& { return c.stopBits; }, {1, 2}));
-    r.push_back(letterRule("QZ_PARITY", [](Configuration& c) -> char& { return c.parity; }, "EON"));
+    r.push_back(letterRule(
+        "QZ_PARITY", [](Configuration& c) -> char& { return c.parity; }, "EON"));
     r.push_back(choiceRule("QZ_BPS", [](Configuration& c) -> int& { return c.bps; },
                            {1200, 2400, 4800, 9600}));
-    r.push_back(rangeRule("QZ_AUTO", [](Configuration& c) -> int& { return c.autoCheck; }, 0, 2));
+    r.push_back(rangeRule(
+        "QZ_AUTO", [](Configuration& c) -> int& { return c.autoCheck; }, 0, 2));
     r.push_back(switchRule("QZ_RATE", [](Configuration& c) -> bool& { return c.rate; }));
     r.push_back(switchRule("QZ_MODE", [](Configuration& c) -> bool& { return c.insertMode; }));
     r.push_back(switchRule("QZ_LOCK", [](Configuration& c) -> bool& { return c.lock; }));
     r.push_back(switchRule("QZ_SOUND", [](Configuration& c) -> bool& { return c.sound; }));
-    r.push_back(letterRule("QZ_RST", [](Configuration& c) -> char& { return c.rst; }, "YN"));
+    r.push_back(letterRule(
+        "QZ_RST", [](Configuration& c) -> char& { return c.rst; }, "YN"));
     r.push_back(switchRule("QZ_AUDIT", [](Configuration& c) -> bool& { return c.audit; }));
     r.push_back(switchRule("QZ_CWTEST", [](Configuration& c) -> bool& { return c.cwTest; }));
-    r.push_back(letterRule("QZ_CWZERO", [](Configuration& c) -> char& { return c.cwZero; }, "O0T"));
-    r.push_back(
-        rangeRule("QZ_WINCLR", [](Configuration& c) -> int& { return c.colours.window; }, 0, 7));
+    r.push_back(letterRule(
+        "QZ_CWZERO", [](Configuration& c) -> char& { return c.cwZero; }, "O0T"));
+    r.push_back(rangeRule(
+        "QZ_WINCLR", [](Configuration& c) -> int& { return c.colours.window; }, 0, 7));
     r.push_back(backgroundRule());
-    r.push_back(
-        rangeRule("QZ_LOGCLR", [](Configuration& c) -> int& { return c.colours.log; }, 0, 15));
-    r.push_back(
-        rangeRule("QZ_QSOCLR", [](Configuration& c) -> int& { return c.colours.qso; }, 0, 15));
-    r.push_back(
-        rangeRule("QZ_TTLCLR", [](Configuration& c) -> int& { return c.colours.titles; }, 0, 15));
+    r.push_back(rangeRule(
+        "QZ_LOGCLR", [](Configuration& c) -> int& { return c.colours.log; }, 0, 15));
+    r.push_back(rangeRule(
+        "QZ_QSOCLR", [](Configuration& c) -> int& { return c.colours.qso; }, 0, 15));
+    r.push_back(rangeRule(
+        "QZ_TTLCLR", [](Configuration& c) -> int& { return c.colours.titles; }, 0, 15));
     return r;
   }();
   return rules;
@@ -190,8 +198,9 @@ bool safePath(const std::string& v, bool homeAllowed) {
 bool safePrinter(const std::string& v) {
   if (v.empty() || v[0] == ' ' || v[0] == '-') return false;
   for (unsigned char ch : v) {
-    bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                 std::string_view(" ._-/=:@,+").find(static_cast<char>(ch)) != std::string_view::npos;
+    bool plain =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+        std::string_view(" ._-/=:@,+").find(static_cast<char>(ch)) != std::string_view::npos;
     if (!plain) return false;
   }
   return true;
@@ -217,13 +226,22 @@ const std::vector<KeyRule>& hostRules() {
     auto devicePath = [](const std::string& v) { return safePath(v, false); };
     auto directory = [](const std::string& v) { return safePath(v, true); };
     std::vector<KeyRule> r;
-    r.push_back(hostRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }, devicePath));
-    r.push_back(hostRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }, devicePath));
-    r.push_back(hostRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }, devicePath));
-    r.push_back(hostRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }, devicePath));
-    r.push_back(hostRule("QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; }, safePrinter));
-    r.push_back(hostRule("QZ_DRIVEA", [](Configuration& c) -> std::string& { return c.devices.driveA; }, directory));
-    r.push_back(hostRule("QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; }, safeSound));
+    r.push_back(hostRule(
+        "QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
+        safePrinter));
+    r.push_back(hostRule(
+        "QZ_DRIVEA", [](Configuration& c) -> std::string& { return c.devices.driveA; }, directory));
+    r.push_back(hostRule(
+        "QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; },
+        safeSound));
     return r;
   }();
   return rules;
@@ -332,7 +350,8 @@ std::string formatConfiguration(const Configuration& config) {
   Configuration c = config;
   c.colours = config.fileColours();
   std::string text;
-  for (int i = 0; i < 9; ++i) text += "MSG" + std::to_string(i + 1) + "=" + oneLine(c.messages[i]) + "\r\n";
+  for (int i = 0; i < 9; ++i)
+    text += "MSG" + std::to_string(i + 1) + "=" + oneLine(c.messages[i]) + "\r\n";
   for (const auto* rules : {&tableRules(), &hostRules()})
     for (const KeyRule& rule : *rules) text += keyLine(rule.key, rule.write(c));
   for (const std::string& line : c.otherLines) text += oneLine(line) + "\r\n";

@@ -15,11 +15,11 @@ namespace qz {
 inline constexpr const char* kConfigurationFile = "QZCONFIG.TXT";
 
 struct Colours {
-  int window = 1;               // QZ_WINCLR, 0-7
-  int backgroundPalette = 32;   // 8 x QZ_BKCLR (0-7): the value for palette entry 0
-  int log = 11;                 // QZ_LOGCLR, 0-15
-  int qso = 14;                 // QZ_QSOCLR, 0-15
-  int titles = 4;               // QZ_TTLCLR, 0-15
+  int window = 1;              // QZ_WINCLR, 0-7
+  int backgroundPalette = 32;  // 8 x QZ_BKCLR (0-7): the value for palette entry 0
+  int log = 11;                // QZ_LOGCLR, 0-15
+  int qso = 14;                // QZ_QSOCLR, 0-15
+  int titles = 4;              // QZ_TTLCLR, 0-15
   bool operator==(const Colours&) const = default;
 };
 
@@ -31,9 +31,9 @@ inline constexpr Colours kMonochromeColours{0, 0, 7, 7, 0};
 // without a shell), a directory, one of the sound choices.
 struct HostDevices {
   std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-  std::string printer = "lp";        // QZ_PRINTER: a device path or a spooler command
-  std::string driveA = "~/backup";   // QZ_DRIVEA: the directory standing for drive A:
-  std::string sound = "auto";        // QZ_SOUNDDEV: auto, alsa, speaker, wav:FILE or none
+  std::string printer = "lp";       // QZ_PRINTER: a device path or a spooler command
+  std::string driveA = "~/backup";  // QZ_DRIVEA: the directory standing for drive A:
+  std::string sound = "auto";       // QZ_SOUNDDEV: auto, alsa, speaker, wav:FILE or none
   bool operator==(const HostDevices&) const = default;
 };
 

@@ -70,9 +70,9 @@ ContestHeader parseHeader(std::string_view line) {
                                  &header.qsoCount};
   size_t column = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::string_view text =
-        column < line.size() ? line.substr(column, static_cast<size_t>(kHeaderWidths[i]))
-                             : std::string_view();
+    std::string_view text = column < line.size()
+                                ? line.substr(column, static_cast<size_t>(kHeaderWidths[i]))
+                                : std::string_view();
     *fields[i] = leadingInteger(text).value_or(0);
     column += static_cast<size_t>(kHeaderWidths[i]);
   }
@@ -81,8 +81,7 @@ ContestHeader parseHeader(std::string_view line) {
 }
 
 bool isContestFile(std::string_view firstLine) {
-  return leadingInteger(firstLine.substr(0, std::min<size_t>(4, firstLine.size()))) ==
-         kContestType;
+  return leadingInteger(firstLine.substr(0, std::min<size_t>(4, firstLine.size()))) == kContestType;
 }
 
 std::string contestFileName(const std::string& contest) { return contest + ".ALL"; }

@@ -32,8 +32,7 @@ void OperatingTime::startPeriod(const Date& date, double timeOfDay) {
   periodStarted_ = true;
 }
 
-ContestHeader OperatingTime::rewriteHeader(const Date& date, double timeOfDay,
-                                           long nextQsoNumber) {
+ContestHeader OperatingTime::rewriteHeader(const Date& date, double timeOfDay, long nextQsoNumber) {
   long now = nowSeconds(date, timeOfDay);
   ContestHeader header;
   header.type = kContestType;

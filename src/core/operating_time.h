@@ -27,7 +27,7 @@ class OperatingTime {
   // advanced as that rewrite does it (a period is started if none was).
   ContestHeader rewriteHeader(const Date& date, double timeOfDay, long nextQsoNumber);
 
-  long timeStamp() const { return timeStamp_; }        // as read or last written
+  long timeStamp() const { return timeStamp_; }  // as read or last written
   long accA() const { return accA_; }
   long accBAtStart() const { return accBAtStart_; }
   long periodStart() const { return periodStart_; }

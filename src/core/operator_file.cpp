@@ -12,7 +12,9 @@ namespace qz {
 namespace {
 constexpr size_t kWidth = 6;
 
-bool isBlank(std::string_view line) { return line.find_first_not_of(' ') == std::string_view::npos; }
+bool isBlank(std::string_view line) {
+  return line.find_first_not_of(' ') == std::string_view::npos;
+}
 }  // namespace
 
 std::string operatorFileName(const std::string& contest) { return contest + ".OPR"; }

@@ -157,7 +157,7 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_NAME=Fred Bloggs   ", "QZ_NAME", "Fred Bloggs"},
       {"QZ_ADD3=  Flat 2", "QZ_ADD3", "  Flat 2"},
       {"QZ_LCTR=   ", "QZ_LCTR", ""},
-      {"qz_speed=35", "QZ_SPEED", "28"},   // key names match exactly
+      {"qz_speed=35", "QZ_SPEED", "28"},  // key names match exactly
       {" QZ_SPEED=35", "QZ_SPEED", "28"},
       {"QZ_SPEED", "QZ_SPEED", "28"},
       {"QZ_SPEED=", "QZ_SPEED", "28"},
@@ -213,12 +213,11 @@ TEST(Configuration, FaultyLinesAreShownOneSecondEachAndSkipped) {
 }
 
 TEST(Configuration, MessageLines) {
-  Configuration c = parseConfiguration(
-      {"MSG3=", "MSG12=CQ", "MSG1= CQ TEST  ", "MSG10=ten", "MSG 2=spaced", "MSG100=no",
-       "MSG=none", "MSGX=none"},
-      false);
-  EXPECT_EQ(c.messages[2], "#T #S");          // nothing after "=": kept
-  EXPECT_EQ(c.messages[0], " CQ TEST  ");     // not trimmed
+  Configuration c = parseConfiguration({"MSG3=", "MSG12=CQ", "MSG1= CQ TEST  ", "MSG10=ten",
+                                        "MSG 2=spaced", "MSG100=no", "MSG=none", "MSGX=none"},
+                                       false);
+  EXPECT_EQ(c.messages[2], "#T #S");       // nothing after "=": kept
+  EXPECT_EQ(c.messages[0], " CQ TEST  ");  // not trimmed
   EXPECT_EQ(c.messages[1], "spaced");
   EXPECT_EQ(c.messages[9], "ten");
   std::string text = formatConfiguration(c);
@@ -293,12 +292,14 @@ TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
 TEST(Configuration, ValuesNeverBreakOutOfTheirLine) {
   Configuration c;
   c.name = "Fred\r\nQZ_COMPORT  =3";
-  Configuration back = parseConfiguration(*[&] {
-    TempDir dir;
-    std::string error;
-    EXPECT_TRUE(writeConfiguration(c, error));
-    return readLines("QZCONFIG.TXT");
-  }(), false);
+  Configuration back = parseConfiguration(
+      *[&] {
+        TempDir dir;
+        std::string error;
+        EXPECT_TRUE(writeConfiguration(c, error));
+        return readLines("QZCONFIG.TXT");
+      }(),
+      false);
   EXPECT_EQ(back.cwPort, 0);
 }
 
@@ -361,8 +362,8 @@ TEST(Configuration, AFailedWriteKeepsTheOldFile) {
 // accepted set.
 TEST(Configuration, RandomAndTruncatedBytesAreReadSafely) {
   std::mt19937 random(20260722);
-  const std::string valid = formatConfiguration(Configuration{}) +
-                            "QZ_SPEED=99999\r\nQZ_KEYCAL=7e38\r\nMSG4=#T\r\n";
+  const std::string valid =
+      formatConfiguration(Configuration{}) + "QZ_SPEED=99999\r\nQZ_KEYCAL=7e38\r\nMSG4=#T\r\n";
   auto check = [](const Configuration& c) {
     EXPECT_TRUE(c.speed >= 1 && c.speed <= 99);
     EXPECT_TRUE(c.weight >= 30 && c.weight <= 80);

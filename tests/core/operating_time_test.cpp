@@ -9,9 +9,13 @@ TEST(OperatingTime, DayOfYearHasNoLeapDay) {
   struct Case {
     int day, month, expected;
   };
-  for (const Case& c : std::vector<Case>{
-           {1, 1, 1}, {31, 1, 31}, {1, 2, 32}, {29, 2, 60}, {1, 3, 60}, {26, 7, 207},
-           {31, 12, 365}}) {
+  for (const Case& c : std::vector<Case>{{1, 1, 1},
+                                         {31, 1, 31},
+                                         {1, 2, 32},
+                                         {29, 2, 60},
+                                         {1, 3, 60},
+                                         {26, 7, 207},
+                                         {31, 12, 365}}) {
     EXPECT_EQ(dayOfYear(c.day, c.month), c.expected) << c.day << "/" << c.month;
   }
   EXPECT_EQ(nowSeconds({26, 7, 2026}, 12 * 3600 + 0.999), 207L * 86400 + 43200);
