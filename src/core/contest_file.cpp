@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "core/durable_file.h"
 #include "core/text_number.h"
 
 namespace qz {
@@ -52,60 +51,6 @@ std::string rightTrimmed(std::string_view text) {
 
 std::string systemReason(int err) { return std::strerror(err); }
 
-// Exceeding a file-size limit must fail the write (EFBIG), not end the program
-// with the QSO unwritten.
-void ignoreFileSizeSignal() {
-  static const bool done = [] {
-    std::signal(SIGXFSZ, SIG_IGN);
-    return true;
-  }();
-  (void)done;
-}
-
-// Writes all of data at offset (or at the current position when offset < 0),
-// going on after a short write; false with errno's reason on a failure.
-bool writeAll(int fd, std::string_view data, off_t offset, std::string& error) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
-                           : ::pwrite(fd, data.data() + done, data.size() - done,
-                                      offset + static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = systemReason(errno);
-      return false;
-    }
-    if (n == 0) {
-      error = "nothing could be written";
-      return false;
-    }
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool syncData(int fd, std::string& error) {
-  if (::fdatasync(fd) == 0) return true;
-  error = systemReason(errno);
-  return false;
-}
-
-// Best effort after a failed write: the failure's own reason is what is reported.
-void cutBack(int fd, off_t length) {
-  if (::ftruncate(fd, length) == 0) ::fdatasync(fd);
-  ::lseek(fd, length, SEEK_SET);
-}
-
-// Makes the new directory entry durable as well as the file's bytes.
-void syncDirectoryOf(const std::string& path) {
-  std::filesystem::path dir = std::filesystem::path(path).parent_path();
-  if (dir.empty()) dir = ".";
-  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 }  // namespace
 
 std::string formatHeader(const ContestHeader& header) {
@@ -125,9 +70,9 @@ ContestHeader parseHeader(std::string_view line) {
                                  &header.qsoCount};
   size_t column = 0;
   for (size_t i = 0; i < fields.size(); ++i) {
-    std::string_view text =
-        column < line.size() ? line.substr(column, static_cast<size_t>(kHeaderWidths[i]))
-                             : std::string_view();
+    std::string_view text = column < line.size()
+                                ? line.substr(column, static_cast<size_t>(kHeaderWidths[i]))
+                                : std::string_view();
     *fields[i] = leadingInteger(text).value_or(0);
     column += static_cast<size_t>(kHeaderWidths[i]);
   }
@@ -136,8 +81,7 @@ ContestHeader parseHeader(std::string_view line) {
 }
 
 bool isContestFile(std::string_view firstLine) {
-  return leadingInteger(firstLine.substr(0, std::min<size_t>(4, firstLine.size()))) ==
-         kContestType;
+  return leadingInteger(firstLine.substr(0, std::min<size_t>(4, firstLine.size()))) == kContestType;
 }
 
 std::string contestFileName(const std::string& contest) { return contest + ".ALL"; }

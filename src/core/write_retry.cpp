@@ -36,20 +36,20 @@ void writeWithRetry(Host& host, const std::string& fileName,
   {
     TickHold hold(host);
     do {
-    screen.blank(kRows, 1, kCols, 15, 4);
-    screen.put(kRows, 2, writeFailureMessage(fileName, error), 15, 4);
-    host.tone().beep();
-    for (;;) {
-      Key key = host.readKey();
-      if (!key.isExtended() && (key.ch == 'R' || key.ch == 'r' || key.ch == chr::Enter)) break;
-    }
-    error.clear();
+      screen.blank(kRows, 1, kCols, 15, 4);
+      screen.put(kRows, 2, writeFailureMessage(fileName, error), 15, 4);
+      host.tone().beep();
+      for (;;) {
+        Key key = host.readKey();
+        if (!key.isExtended() && (key.ch == 'R' || key.ch == 'r' || key.ch == chr::Enter)) break;
+      }
+      error.clear();
     } while (!write(error));
   }
   for (int c = 1; c <= kCols; ++c) {
     const Cell& cell = saved[static_cast<size_t>(c - 1)];
-    screen.put(kRows, c, std::string(1, static_cast<char>(cell.ch)), cell.fg + (cell.blink ? 16 : 0),
-               cell.bg);
+    screen.put(kRows, c, std::string(1, static_cast<char>(cell.ch)),
+               cell.fg + (cell.blink ? 16 : 0), cell.bg);
   }
   screen.locate(row, col);
   screen.color(fg, bg);

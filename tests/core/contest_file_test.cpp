@@ -33,8 +33,7 @@ TEST(ContestFile, NewFileIsTwelveRecordsWithZeroHeader) {
   ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error)) << error;
   std::string bytes = dir.read("FRED.ALL");
   ASSERT_EQ(bytes.size(), 12u * kRecordBytes);
-  EXPECT_EQ(bytes.substr(0, 56),
-            "  16         0         0         0     0         V1.00\r\n");
+  EXPECT_EQ(bytes.substr(0, 56), "  16         0         0         0     0         V1.00\r\n");
   for (int line = 2; line <= 12; ++line)
     EXPECT_EQ(bytes.substr((line - 1) * 56, 56), std::string(54, ' ') + "\r\n") << line;
 }
@@ -93,8 +92,8 @@ TEST(ContestFile, HeaderRoundTripsAndKeepsTheCreatorMark) {
 
 TEST(ContestFile, HeaderFieldsStayInTheirWidths) {
   ContestHeader h;
-  h.accA = -5000;              // a run across the new year goes backwards
-  h.accB = 123'456'789'012;    // beyond ten digits
+  h.accA = -5000;            // a run across the new year goes backwards
+  h.accB = 123'456'789'012;  // beyond ten digits
   h.qsoCount = 12'000'000;
   std::string line = formatHeader(h);
   ASSERT_EQ(line.size(), 54u);
@@ -116,8 +115,7 @@ TEST(ContestFile, ForeignOrShortHeaderParsesWithoutHarm) {
 TEST(ContestFile, ReadLinesHandlesLineEnds) {
   TempDir dir;
   dir.write("A.TXT", "one\r\ntwo\nthree\r\n\r\nlast");
-  EXPECT_EQ(readLines("A.TXT"),
-            (std::vector<std::string>{"one", "two", "three", "", "last"}));
+  EXPECT_EQ(readLines("A.TXT"), (std::vector<std::string>{"one", "two", "three", "", "last"}));
   dir.write("B.TXT", "one\r\n\x1a");
   EXPECT_EQ(readLines("B.TXT"), (std::vector<std::string>{"one"}));
   dir.write("C.TXT", "");

@@ -1,0 +1,365 @@
+#include "core/configuration.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "core/contest_file.h"
+#include "core/durable_file.h"
+#include "core/text_number.h"
+
+namespace qz {
+
+namespace {
+
+enum class Outcome { Taken, Refused, Faulty };
+
+struct KeyRule {
+  std::string key;
+  std::function<Outcome(Configuration&, const std::string& value)> read;
+  std::function<std::string(Configuration&)> write;
+};
+
+template <typename T>
+using Access = T& (*)(Configuration&);
+
+// Settings are 16-bit integers: a number beyond that range is a faulty line,
+// one inside it but outside the accepted values is quietly ignored.
+std::optional<int> smallInteger(const std::string& value) {
+  auto n = leadingInteger(value);
+  if (!n || *n < -32768 || *n > 32767) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+KeyRule rangeRule(std::string key, Access<int> field, int low, int high) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            auto n = smallInteger(v);
+            if (!n) return Outcome::Faulty;
+            if (*n < low || *n > high) return Outcome::Refused;
+            field(c) = *n;
+            return Outcome::Taken;
+          },
+          [=](Configuration& c) { return std::to_string(field(c)); }};
+}
+
+KeyRule choiceRule(std::string key, Access<int> field, std::vector<int> accepted) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            auto n = smallInteger(v);
+            if (!n) return Outcome::Faulty;
+            for (int a : accepted) {
+              if (*n == a) {
+                field(c) = *n;
+                return Outcome::Taken;
+              }
+            }
+            return Outcome::Refused;
+          },
+          [=](Configuration& c) { return std::to_string(field(c)); }};
+}
+
+KeyRule switchRule(std::string key, Access<bool> field) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            auto n = smallInteger(v);
+            if (!n) return Outcome::Faulty;
+            if (*n != 0 && *n != 1) return Outcome::Refused;
+            field(c) = *n == 1;
+            return Outcome::Taken;
+          },
+          [=](Configuration& c) { return std::string(field(c) ? "1" : "0"); }};
+}
+
+KeyRule letterRule(std::string key, Access<char> field, std::string accepted) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            if (v.size() != 1 || accepted.find(v[0]) == std::string::npos) return Outcome::Refused;
+            field(c) = v[0];
+            return Outcome::Taken;
+          },
+          [=](Configuration& c) { return std::string(1, field(c)); }};
+}
+
+KeyRule textRule(std::string key, Access<std::string> field) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            if (v.empty()) return Outcome::Refused;
+            field(c) = v;
+            return Outcome::Taken;
+          },
+          [=](Configuration& c) { return field(c); }};
+}
+
+std::string floatText(float value) {
+  char buffer[64];
+  auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  return result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string("0");
+}
+
+KeyRule keyCalRule() {
+  return {"QZ_KEYCAL",
+          [](Configuration& c, const std::string& v) {
+            auto x = leadingNumber(v);
+            if (!x || std::fabs(*x) > FLT_MAX) return Outcome::Faulty;
+            c.keyCal = static_cast<float>(*x);
+            return Outcome::Taken;
+          },
+          [](Configuration& c) { return floatText(c.keyCal); }};
+}
+
+KeyRule backgroundRule() {
+  return {"QZ_BKCLR",
+          [](Configuration& c, const std::string& v) {
+            auto n = smallInteger(v);
+            if (!n) return Outcome::Faulty;
+            if (*n < 0 || *n > 7) return Outcome::Refused;
+            c.colours.backgroundPalette = *n * 8;
+            return Outcome::Taken;
+          },
+          [](Configuration& c) { return std::to_string(c.colours.backgroundPalette / 8); }};
+}
+
+// The table's keys in the order they are written.
+const std::vector<KeyRule>& tableRules() {
+  static const std::vector<KeyRule> rules = [] {
+    std::vector<KeyRule> r;
+    r.push_back(textRule("QZ_NAME", [](Configuration& c) -> std::string& { return c.name; }));
+    r.push_back(textRule("QZ_ADD1", [](Configuration& c) -> std::string& { return c.address[0]; }));
+    r.push_back(textRule("QZ_ADD2", [](Configuration& c) -> std::string& { return c.address[1]; }));
+    r.push_back(textRule("QZ_ADD3", [](Configuration& c) -> std::string& { return c.address[2]; }));
+    r.push_back(textRule("QZ_ADD4", [](Configuration& c) -> std::string& { return c.address[3]; }));
+    r.push_back(textRule("QZ_ADD5", [](Configuration& c) -> std::string& { return c.address[4]; }));
+    r.push_back(textRule("QZ_LCTR", [](Configuration& c) -> std::string& { return c.lctr; }));
+    r.push_back(rangeRule(
+        "QZ_SPEED", [](Configuration& c) -> int& { return c.speed; }, 1, 99));
+    r.push_back(rangeRule(
+        "QZ_WEIGHT", [](Configuration& c) -> int& { return c.weight; }, 30, 80));
+    r.push_back(keyCalRule());
+    r.push_back(rangeRule(
+        "QZ_COMPORT", [](Configuration& c) -> int& { return c.cwPort; }, 0, 4));
+    r.push_back(rangeRule(
+        "QZ_RIGPORT", [](Configuration& c) -> int& { return c.rigPort; }, 0, 4));
+    r.push_back(textRule("QZ_RADIO", [](Configuration& c) -> std::string& { return c.radio; }));
+    r.push_back(rangeRule(
+        "QZ_STEPFREQ", [](Configuration& c) -> int& { return c.stepFreq; }, 0, 1000));
+    r.push_back(
+        choiceRule("QZ_DATABITS", [](Configuration& c) -> int& { return c.dataBits; }, {7, 8}));
+    r.push_back(
+        choiceRule("QZ_STOPBITS", [](Configuration& c) -> int& { return c.stopBits; }, {1, 2}));
+    r.push_back(letterRule(
+        "QZ_PARITY", [](Configuration& c) -> char& { return c.parity; }, "EON"));
+    r.push_back(choiceRule("QZ_BPS", [](Configuration& c) -> int& { return c.bps; },
+                           {1200, 2400, 4800, 9600}));
+    r.push_back(rangeRule(
+        "QZ_AUTO", [](Configuration& c) -> int& { return c.autoCheck; }, 0, 2));
+    r.push_back(switchRule("QZ_RATE", [](Configuration& c) -> bool& { return c.rate; }));
+    r.push_back(switchRule("QZ_MODE", [](Configuration& c) -> bool& { return c.insertMode; }));
+    r.push_back(switchRule("QZ_LOCK", [](Configuration& c) -> bool& { return c.lock; }));
+    r.push_back(switchRule("QZ_SOUND", [](Configuration& c) -> bool& { return c.sound; }));
+    r.push_back(letterRule(
+        "QZ_RST", [](Configuration& c) -> char& { return c.rst; }, "YN"));
+    r.push_back(switchRule("QZ_AUDIT", [](Configuration& c) -> bool& { return c.audit; }));
+    r.push_back(switchRule("QZ_CWTEST", [](Configuration& c) -> bool& { return c.cwTest; }));
+    r.push_back(letterRule(
+        "QZ_CWZERO", [](Configuration& c) -> char& { return c.cwZero; }, "O0T"));
+    r.push_back(rangeRule(
+        "QZ_WINCLR", [](Configuration& c) -> int& { return c.colours.window; }, 0, 7));
+    r.push_back(backgroundRule());
+    r.push_back(rangeRule(
+        "QZ_LOGCLR", [](Configuration& c) -> int& { return c.colours.log; }, 0, 15));
+    r.push_back(rangeRule(
+        "QZ_QSOCLR", [](Configuration& c) -> int& { return c.colours.qso; }, 0, 15));
+    r.push_back(rangeRule(
+        "QZ_TTLCLR", [](Configuration& c) -> int& { return c.colours.titles; }, 0, 15));
+    return r;
+  }();
+  return rules;
+}
+
+bool hasControlCharacter(const std::string& v) {
+  for (unsigned char ch : v)
+    if (ch < 32 || ch == 127) return true;
+  return false;
+}
+
+// A device or directory path: absolute (or from the home directory when
+// allowed), without control characters.
+bool safePath(const std::string& v, bool homeAllowed) {
+  if (v.empty() || hasControlCharacter(v)) return false;
+  return v[0] == '/' || (homeAllowed && v.rfind("~/", 0) == 0);
+}
+
+// A printer device path, or a spooler as plain words: nothing a shell would
+// read as anything but a word, so the command cannot be turned into another.
+bool safePrinter(const std::string& v) {
+  if (v.empty() || v[0] == ' ' || v[0] == '-') return false;
+  for (unsigned char ch : v) {
+    bool plain =
+        (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+        std::string_view(" ._-/=:@,+").find(static_cast<char>(ch)) != std::string_view::npos;
+    if (!plain) return false;
+  }
+  return true;
+}
+
+bool safeSound(const std::string& v) {
+  if (v == "auto" || v == "alsa" || v == "speaker" || v == "none") return true;
+  return v.rfind("wav:", 0) == 0 && v.size() > 4 && !hasControlCharacter(v);
+}
+
+KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {
+  return {std::move(key),
+          [=](Configuration& c, const std::string& v) {
+            if (!accepted(v)) return Outcome::Refused;
+            field(c) = v;
+            return Outcome::Taken;
+          },
+          [=](Configuration& c) { return field(c); }};
+}
+
+const std::vector<KeyRule>& hostRules() {
+  static const std::vector<KeyRule> rules = [] {
+    auto devicePath = [](const std::string& v) { return safePath(v, false); };
+    auto directory = [](const std::string& v) { return safePath(v, true); };
+    std::vector<KeyRule> r;
+    r.push_back(hostRule(
+        "QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }, devicePath));
+    r.push_back(hostRule(
+        "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
+        safePrinter));
+    r.push_back(hostRule(
+        "QZ_DRIVEA", [](Configuration& c) -> std::string& { return c.devices.driveA; }, directory));
+    r.push_back(hostRule(
+        "QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; },
+        safeSound));
+    return r;
+  }();
+  return rules;
+}
+
+const KeyRule* ruleFor(const std::string& key) {
+  for (const auto* rules : {&tableRules(), &hostRules()})
+    for (const KeyRule& rule : *rules)
+      if (rule.key == key) return &rule;
+  return nullptr;
+}
+
+std::string rightTrimmed(const std::string& text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
+}
+
+// One message line ("MSG3=text"); lines not of that form are left alone.
+void readMessageLine(Configuration& c, const std::string& line) {
+  size_t p = line.find('=');
+  // "=" at positions 4 to 6 (counted from 1), with text after it.
+  if (p == std::string::npos || p + 1 > 6 || p + 1 == line.size()) return;
+  auto number = leadingInteger(std::string_view(line).substr(3, p - 3));
+  if (!number || *number < 1 || *number > 10) return;
+  c.messages[static_cast<size_t>(*number - 1)] = line.substr(p + 1);
+}
+
+// False when the line is faulty.
+bool readLine(Configuration& c, const std::string& line) {
+  if (line.rfind("MSG", 0) == 0) readMessageLine(c, line);
+  size_t p = line.find('=');
+  if (p == std::string::npos || p + 1 == line.size()) return true;
+  std::string key = rightTrimmed(line.substr(0, p));
+  std::string value = rightTrimmed(line.substr(p + 1));
+  if (const KeyRule* rule = ruleFor(key)) return rule->read(c, value) != Outcome::Faulty;
+  // Keys of other versions or added by hand are kept for the next write.
+  if (!key.empty() && key.rfind("MSG", 0) != 0) c.otherLines.push_back(line);
+  return true;
+}
+
+// A value never breaks out of its line.
+std::string oneLine(std::string value) {
+  for (char& ch : value)
+    if (ch == '\r' || ch == '\n') ch = ' ';
+  return value;
+}
+
+std::string keyLine(const std::string& key, const std::string& value) {
+  std::string padded = key;
+  if (padded.size() < 12) padded.resize(12, ' ');
+  return padded + "=" + oneLine(value) + "\r\n";
+}
+
+}  // namespace
+
+void Configuration::reset() {
+  Configuration defaults;
+  defaults.messages = messages;
+  defaults.name = name;
+  defaults.address = address;
+  defaults.lctr = lctr;
+  defaults.devices = devices;
+  defaults.otherLines = otherLines;
+  defaults.monochrome = monochrome;
+  if (monochrome) defaults.colours = kMonochromeColours;
+  *this = std::move(defaults);
+}
+
+std::string Configuration::driveADirectory() const {
+  if (devices.driveA.rfind("~/", 0) == 0) {
+    const char* home = std::getenv("HOME");
+    return std::string(home ? home : "") + devices.driveA.substr(1);
+  }
+  return devices.driveA;
+}
+
+Configuration parseConfiguration(const std::vector<std::string>& lines, bool monochrome,
+                                 std::vector<std::string>* faulty) {
+  Configuration c;
+  for (const std::string& line : lines) {
+    if (!readLine(c, line) && faulty) faulty->push_back(line);
+  }
+  c.monochrome = monochrome;
+  if (monochrome) {
+    c.storedColours = c.colours;
+    c.colours = kMonochromeColours;
+  }
+  return c;
+}
+
+Configuration readConfiguration(Host& host, bool monochrome, const std::string& path) {
+  auto lines = readLines(path);
+  if (!lines) return parseConfiguration({}, monochrome);
+  std::vector<std::string> faulty;
+  Configuration c = parseConfiguration(*lines, monochrome, &faulty);
+  Screen& screen = host.screen();
+  for (size_t i = 0; i < faulty.size(); ++i) {
+    screen.put(kRows, 2, "ERROR " + std::to_string(i + 1) + " *" + faulty[i] + std::string(30, ' '),
+               screen.fg(), screen.bg());
+    host.pause(1);
+  }
+  return c;
+}
+
+std::string formatConfiguration(const Configuration& config) {
+  Configuration c = config;
+  c.colours = config.fileColours();
+  std::string text;
+  for (int i = 0; i < 9; ++i)
+    text += "MSG" + std::to_string(i + 1) + "=" + oneLine(c.messages[i]) + "\r\n";
+  for (const auto* rules : {&tableRules(), &hostRules()})
+    for (const KeyRule& rule : *rules) text += keyLine(rule.key, rule.write(c));
+  for (const std::string& line : c.otherLines) text += oneLine(line) + "\r\n";
+  return text;
+}
+
+bool writeConfiguration(const Configuration& config, std::string& error, const std::string& path) {
+  return replaceFileDurably(path, formatConfiguration(config), error);
+}
+
+}  // namespace qz

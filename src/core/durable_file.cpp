@@ -1,0 +1,107 @@
+#include "core/durable_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace qz {
+
+namespace {
+std::string systemReason(int err) { return std::strerror(err); }
+}  // namespace
+
+bool writeAll(int fd, std::string_view data, off_t offset, std::string& error) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
+                           : ::pwrite(fd, data.data() + done, data.size() - done,
+                                      offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    if (n == 0) {
+      error = "nothing could be written";
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+bool syncData(int fd, std::string& error) {
+  if (::fdatasync(fd) == 0) return true;
+  error = systemReason(errno);
+  return false;
+}
+
+void cutBack(int fd, off_t length) {
+  if (::ftruncate(fd, length) == 0) ::fdatasync(fd);
+  ::lseek(fd, length, SEEK_SET);
+}
+
+void syncDirectoryOf(const std::string& path) {
+  std::filesystem::path dir = std::filesystem::path(path).parent_path();
+  if (dir.empty()) dir = ".";
+  int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+void ignoreFileSizeSignal() {
+  static const bool done = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+  }();
+  (void)done;
+}
+
+bool appendDurably(const std::string& path, std::string_view bytes, std::string& error) {
+  ignoreFileSizeSignal();
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  off_t oldLength = ::lseek(fd, 0, SEEK_END);
+  bool ok = oldLength >= 0;
+  if (!ok) error = systemReason(errno);
+  ok = ok && writeAll(fd, bytes, -1, error) && syncData(fd, error);
+  if (!ok && oldLength >= 0) cutBack(fd, oldLength);
+  ::close(fd);
+  return ok;
+}
+
+bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+  ignoreFileSizeSignal();
+  const std::string temporary = path + ".new";
+  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  bool ok = writeAll(fd, bytes, -1, error) && syncData(fd, error);
+  if (::close(fd) != 0 && ok) {
+    error = systemReason(errno);
+    ok = false;
+  }
+  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+    error = systemReason(errno);
+    ok = false;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  syncDirectoryOf(path);
+  return true;
+}
+
+}  // namespace qz

@@ -1,0 +1,32 @@
+#pragma once
+// Small building blocks for writes that must be on disk before the caller
+// goes on, and that never leave a half-written file behind when they fail.
+// Failures return false with the system's reason ("No space left on device").
+#include <sys/types.h>
+
+#include <string>
+#include <string_view>
+
+namespace qz {
+
+// Writes all of data at offset, or at the current position when offset < 0,
+// going on after a short write.
+bool writeAll(int fd, std::string_view data, off_t offset, std::string& error);
+// fdatasync with the reason on failure.
+bool syncData(int fd, std::string& error);
+// Cuts a file back to length after a failed write (best effort: the write's
+// own reason is what gets reported).
+void cutBack(int fd, off_t length);
+// Makes a new or renamed directory entry durable.
+void syncDirectoryOf(const std::string& path);
+// A write past a file-size limit must fail (EFBIG) rather than end the program.
+void ignoreFileSizeSignal();
+
+// Appends bytes to a text file (created when missing) in one write and
+// syncs it; on failure the file is cut back to its old length.
+bool appendDurably(const std::string& path, std::string_view bytes, std::string& error);
+// Replaces a whole file: the bytes go to a temporary file beside it that is
+// synced and renamed over the old one, so a failure keeps the old file.
+bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
+
+}  // namespace qz

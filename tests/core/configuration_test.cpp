@@ -1,0 +1,411 @@
+#include "core/configuration.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+
+#include "core/contest_file.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+using test::TempDir;
+using test::TestHost;
+
+// The value written for key, as the file shows it.
+std::string writtenValue(const Configuration& c, const std::string& key) {
+  std::string text = formatConfiguration(c);
+  std::string padded = key + std::string(12 - key.size(), ' ') + "=";
+  size_t at = text.find("\n" + padded);
+  if (at == std::string::npos) return "<missing>";
+  at += 1 + padded.size();
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+const char* const kDefaultFile =
+    "MSG1=TEST #R  #R TEST\r\n"
+    "MSG2=#C #T #S#E\r\n"
+    "MSG3=#T #S\r\n"
+    "MSG4=#T #P\r\n"
+    "MSG5=TU\r\n"
+    "MSG6=#R\r\n"
+    "MSG7=QRL?\r\n"
+    "MSG8=?\r\n"
+    "MSG9=#S\r\n"
+    "QZ_NAME     =\r\n"
+    "QZ_ADD1     =\r\n"
+    "QZ_ADD2     =\r\n"
+    "QZ_ADD3     =\r\n"
+    "QZ_ADD4     =\r\n"
+    "QZ_ADD5     =\r\n"
+    "QZ_LCTR     =\r\n"
+    "QZ_SPEED    =28\r\n"
+    "QZ_WEIGHT   =50\r\n"
+    "QZ_KEYCAL   =0\r\n"
+    "QZ_COMPORT  =0\r\n"
+    "QZ_RIGPORT  =0\r\n"
+    "QZ_RADIO    =\r\n"
+    "QZ_STEPFREQ =0\r\n"
+    "QZ_DATABITS =8\r\n"
+    "QZ_STOPBITS =2\r\n"
+    "QZ_PARITY   =N\r\n"
+    "QZ_BPS      =4800\r\n"
+    "QZ_AUTO     =1\r\n"
+    "QZ_RATE     =0\r\n"
+    "QZ_MODE     =0\r\n"
+    "QZ_LOCK     =1\r\n"
+    "QZ_SOUND    =1\r\n"
+    "QZ_RST      =Y\r\n"
+    "QZ_AUDIT    =0\r\n"
+    "QZ_CWTEST   =0\r\n"
+    "QZ_CWZERO   =0\r\n"
+    "QZ_WINCLR   =1\r\n"
+    "QZ_BKCLR    =4\r\n"
+    "QZ_LOGCLR   =11\r\n"
+    "QZ_QSOCLR   =14\r\n"
+    "QZ_TTLCLR   =4\r\n"
+    "QZ_COM1     =/dev/ttyS0\r\n"
+    "QZ_COM2     =/dev/ttyS1\r\n"
+    "QZ_COM3     =/dev/ttyS2\r\n"
+    "QZ_COM4     =/dev/ttyS3\r\n"
+    "QZ_PRINTER  =lp\r\n"
+    "QZ_DRIVEA   =~/backup\r\n"
+    "QZ_SOUNDDEV =auto\r\n";
+
+TEST(Configuration, AMissingFileGivesTheDefaultsQuietly) {
+  TempDir dir;
+  TestHost host;
+  Configuration c = readConfiguration(host, false);
+  EXPECT_EQ(formatConfiguration(c), kDefaultFile);
+  EXPECT_EQ(c.colours.backgroundPalette, 32);
+  EXPECT_TRUE(host.pauses.empty());
+  EXPECT_EQ(host.screen().text(25, 1, 10), std::string(10, ' '));
+}
+
+TEST(Configuration, OneSpeedLineChangesOnlyTheSpeed) {
+  Configuration c = parseConfiguration({"QZ_SPEED  =  35  "}, false);
+  EXPECT_EQ(c.speed, 35);
+  Configuration expected;
+  expected.speed = 35;
+  EXPECT_EQ(formatConfiguration(c), formatConfiguration(expected));
+}
+
+TEST(Configuration, AcceptedAndRefusedValues) {
+  struct Case {
+    std::string line;
+    std::string key;
+    std::string written;  // the value afterwards
+  };
+  const std::vector<Case> cases = {
+      {"QZ_SPEED=150", "QZ_SPEED", "28"},
+      {"QZ_SPEED=0", "QZ_SPEED", "28"},
+      {"QZ_SPEED=99", "QZ_SPEED", "99"},
+      {"QZ_SPEED=35wpm", "QZ_SPEED", "35"},
+      {"QZ_SPEED=35.9", "QZ_SPEED", "35"},
+      {"QZ_SPEED=fast", "QZ_SPEED", "28"},  // no digits: 0, refused
+      {"QZ_WEIGHT=29", "QZ_WEIGHT", "50"},
+      {"QZ_WEIGHT=30", "QZ_WEIGHT", "30"},
+      {"QZ_WEIGHT=80", "QZ_WEIGHT", "80"},
+      {"QZ_WEIGHT=81", "QZ_WEIGHT", "50"},
+      {"QZ_KEYCAL=1234.5", "QZ_KEYCAL", "1234.5"},
+      {"QZ_KEYCAL=-3", "QZ_KEYCAL", "-3"},
+      {"QZ_COMPORT=4", "QZ_COMPORT", "4"},
+      {"QZ_COMPORT=5", "QZ_COMPORT", "0"},
+      {"QZ_COMPORT=-1", "QZ_COMPORT", "0"},
+      {"QZ_RIGPORT=2", "QZ_RIGPORT", "2"},
+      {"QZ_RADIO=FT1000", "QZ_RADIO", "FT1000"},
+      {"QZ_STEPFREQ=1000", "QZ_STEPFREQ", "1000"},
+      {"QZ_STEPFREQ=1001", "QZ_STEPFREQ", "0"},
+      {"QZ_DATABITS=7", "QZ_DATABITS", "7"},
+      {"QZ_DATABITS=6", "QZ_DATABITS", "8"},
+      {"QZ_STOPBITS=1", "QZ_STOPBITS", "1"},
+      {"QZ_STOPBITS=3", "QZ_STOPBITS", "2"},
+      {"QZ_PARITY=E", "QZ_PARITY", "E"},
+      {"QZ_PARITY=O", "QZ_PARITY", "O"},
+      {"QZ_PARITY=X", "QZ_PARITY", "N"},
+      {"QZ_PARITY= E", "QZ_PARITY", "N"},  // a letter must follow "=" directly
+      {"QZ_BPS=9600", "QZ_BPS", "9600"},
+      {"QZ_BPS=1200", "QZ_BPS", "1200"},
+      {"QZ_BPS=19200", "QZ_BPS", "4800"},
+      {"QZ_AUTO=2", "QZ_AUTO", "2"},
+      {"QZ_AUTO=3", "QZ_AUTO", "1"},
+      {"QZ_RATE=1", "QZ_RATE", "1"},
+      {"QZ_RATE=2", "QZ_RATE", "0"},
+      {"QZ_MODE=1", "QZ_MODE", "1"},
+      {"QZ_LOCK=0", "QZ_LOCK", "0"},
+      {"QZ_SOUND=0", "QZ_SOUND", "0"},
+      {"QZ_RST=N", "QZ_RST", "N"},
+      {"QZ_RST=YES", "QZ_RST", "Y"},
+      {"QZ_AUDIT=1", "QZ_AUDIT", "1"},
+      {"QZ_CWTEST=1", "QZ_CWTEST", "1"},
+      {"QZ_CWZERO=T", "QZ_CWZERO", "T"},
+      {"QZ_CWZERO=O", "QZ_CWZERO", "O"},
+      {"QZ_CWZERO=X", "QZ_CWZERO", "0"},
+      {"QZ_WINCLR=7", "QZ_WINCLR", "7"},
+      {"QZ_WINCLR=8", "QZ_WINCLR", "1"},
+      {"QZ_BKCLR=0", "QZ_BKCLR", "0"},
+      {"QZ_BKCLR=8", "QZ_BKCLR", "4"},
+      {"QZ_LOGCLR=15", "QZ_LOGCLR", "15"},
+      {"QZ_LOGCLR=16", "QZ_LOGCLR", "11"},
+      {"QZ_QSOCLR=0", "QZ_QSOCLR", "0"},
+      {"QZ_TTLCLR=12", "QZ_TTLCLR", "12"},
+      {"QZ_NAME=Fred Bloggs   ", "QZ_NAME", "Fred Bloggs"},
+      {"QZ_ADD3=  Flat 2", "QZ_ADD3", "  Flat 2"},
+      {"QZ_LCTR=   ", "QZ_LCTR", ""},
+      {"qz_speed=35", "QZ_SPEED", "28"},  // key names match exactly
+      {" QZ_SPEED=35", "QZ_SPEED", "28"},
+      {"QZ_SPEED", "QZ_SPEED", "28"},
+      {"QZ_SPEED=", "QZ_SPEED", "28"},
+      {"QZ_COM2=/dev/ttyUSB0", "QZ_COM2", "/dev/ttyUSB0"},
+      {"QZ_COM2=ttyUSB0", "QZ_COM2", "/dev/ttyS1"},
+      {"QZ_PRINTER=lpr -P office", "QZ_PRINTER", "lpr -P office"},
+      {"QZ_PRINTER=/dev/usb/lp0", "QZ_PRINTER", "/dev/usb/lp0"},
+      {"QZ_PRINTER=lp; rm -rf ~", "QZ_PRINTER", "lp"},
+      {"QZ_PRINTER=$(reboot)", "QZ_PRINTER", "lp"},
+      {"QZ_PRINTER=-oops", "QZ_PRINTER", "lp"},
+      {"QZ_DRIVEA=/media/usb", "QZ_DRIVEA", "/media/usb"},
+      {"QZ_DRIVEA=backup", "QZ_DRIVEA", "~/backup"},
+      {"QZ_SOUNDDEV=speaker", "QZ_SOUNDDEV", "speaker"},
+      {"QZ_SOUNDDEV=wav:/tmp/cw.wav", "QZ_SOUNDDEV", "wav:/tmp/cw.wav"},
+      {"QZ_SOUNDDEV=wav:", "QZ_SOUNDDEV", "auto"},
+      {"QZ_SOUNDDEV=loud", "QZ_SOUNDDEV", "auto"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faulty;
+    Configuration config = parseConfiguration({c.line}, false, &faulty);
+    EXPECT_EQ(writtenValue(config, c.key), c.written) << c.line;
+    EXPECT_TRUE(faulty.empty()) << c.line;
+  }
+}
+
+TEST(Configuration, DataBitsAndStopBitsAreIndependent) {
+  Configuration c = parseConfiguration({"QZ_DATABITS=7"}, false);
+  EXPECT_EQ(c.dataBits, 7);
+  EXPECT_EQ(c.stopBits, 2);
+  c = parseConfiguration({"QZ_STOPBITS=1"}, false);
+  EXPECT_EQ(c.dataBits, 8);
+  EXPECT_EQ(c.stopBits, 1);
+}
+
+TEST(Configuration, FaultyLinesAreShownOneSecondEachAndSkipped) {
+  TempDir dir;
+  dir.write("QZCONFIG.TXT",
+            "QZ_SPEED=99999\r\nQZ_WEIGHT=40\r\nQZ_KEYCAL=1E39\r\nQZ_BPS=99999999999999999999\r\n");
+  TestHost host;
+  Configuration c = readConfiguration(host, false);
+  EXPECT_EQ(c.speed, 28);
+  EXPECT_EQ(c.weight, 40);
+  EXPECT_EQ(c.keyCal, 0);
+  EXPECT_EQ(c.bps, 4800);
+  EXPECT_EQ(host.pauses, (std::vector<double>{1, 1, 1}));
+  // The last message is still on the line; a shorter one covers a longer one.
+  EXPECT_EQ(host.screen().text(25, 2, 36), "ERROR 3 *QZ_BPS=99999999999999999999");
+  EXPECT_EQ(host.screen().text(25, 38, 30), std::string(30, ' '));
+
+  std::vector<std::string> faulty;
+  parseConfiguration({"QZ_SPEED=99999", "QZ_SPEED=-40000", "QZ_SPEED=32767"}, false, &faulty);
+  EXPECT_EQ(faulty, (std::vector<std::string>{"QZ_SPEED=99999", "QZ_SPEED=-40000"}));
+}
+
+TEST(Configuration, MessageLines) {
+  Configuration c = parseConfiguration({"MSG3=", "MSG12=CQ", "MSG1= CQ TEST  ", "MSG10=ten",
+                                        "MSG 2=spaced", "MSG100=no", "MSG=none", "MSGX=none"},
+                                       false);
+  EXPECT_EQ(c.messages[2], "#T #S");       // nothing after "=": kept
+  EXPECT_EQ(c.messages[0], " CQ TEST  ");  // not trimmed
+  EXPECT_EQ(c.messages[1], "spaced");
+  EXPECT_EQ(c.messages[9], "ten");
+  std::string text = formatConfiguration(c);
+  EXPECT_EQ(text.find("MSG10"), std::string::npos);  // read, never written
+  EXPECT_EQ(text.find("CQ\r\n"), std::string::npos);
+  EXPECT_EQ(text.rfind("MSG1= CQ TEST  \r\n", 0), 0u);
+  EXPECT_TRUE(c.otherLines.empty());
+}
+
+TEST(Configuration, MonochromeWritesBackTheColoursOfTheFile) {
+  Configuration c = parseConfiguration({"QZ_WINCLR=3", "QZ_BKCLR=2", "QZ_LOGCLR=12"}, true);
+  EXPECT_EQ(c.colours, kMonochromeColours);
+  EXPECT_EQ(c.storedColours.window, 3);
+  EXPECT_EQ(c.storedColours.backgroundPalette, 16);
+  EXPECT_EQ(writtenValue(c, "QZ_WINCLR"), "3");
+  EXPECT_EQ(writtenValue(c, "QZ_BKCLR"), "2");
+  EXPECT_EQ(writtenValue(c, "QZ_LOGCLR"), "12");
+  EXPECT_EQ(writtenValue(c, "QZ_QSOCLR"), "14");
+}
+
+TEST(Configuration, WrittenFileReadsBackTheSame) {
+  TempDir dir;
+  Configuration c;
+  c.messages = {"CQ #S", "#C 5NN #S", "a", "b", "c", "d", "e", "f", "g", ""};
+  c.name = "Fred";
+  c.address = {"1 High St", "Town", "", "County", "UK"};
+  c.lctr = "free = text";
+  c.speed = 35;
+  c.weight = 45;
+  c.keyCal = 1234.56f;
+  c.cwPort = 2;
+  c.rigPort = 1;
+  c.radio = "IC735";
+  c.stepFreq = 5;
+  c.dataBits = 7;
+  c.stopBits = 1;
+  c.parity = 'E';
+  c.bps = 9600;
+  c.autoCheck = 2;
+  c.rate = c.insertMode = c.audit = c.cwTest = true;
+  c.lock = c.sound = false;
+  c.rst = 'N';
+  c.cwZero = 'T';
+  c.colours = {2, 40, 10, 13, 9};
+  c.devices.com[3] = "/dev/ttyUSB1";
+  c.devices.printer = "lpr -P shack";
+  c.devices.driveA = "/media/stick";
+  c.devices.sound = "none";
+  c.otherLines = {"QZ_FUTURE=42"};
+  std::string error;
+  ASSERT_TRUE(writeConfiguration(c, error)) << error;
+  std::string text = dir.read("QZCONFIG.TXT");
+  EXPECT_EQ(text, formatConfiguration(c));
+  EXPECT_FALSE(std::filesystem::exists("QZCONFIG.TXT.new"));
+
+  TestHost host;
+  Configuration back = readConfiguration(host, false);
+  EXPECT_EQ(formatConfiguration(back), text);
+  EXPECT_EQ(back.keyCal, 1234.56f);
+  EXPECT_EQ(back.otherLines, c.otherLines);
+  EXPECT_TRUE(host.pauses.empty());
+}
+
+TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
+  Configuration c = parseConfiguration({"QZ_OLDKEY  = 7", "just a comment", "MSG3X=", "=x"}, false);
+  EXPECT_EQ(c.otherLines, std::vector<std::string>{"QZ_OLDKEY  = 7"});
+  std::string text = formatConfiguration(c);
+  const std::string tail = "QZ_SOUNDDEV =auto\r\nQZ_OLDKEY  = 7\r\n";
+  EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
+
+TEST(Configuration, ValuesNeverBreakOutOfTheirLine) {
+  Configuration c;
+  c.name = "Fred\r\nQZ_COMPORT  =3";
+  Configuration back = parseConfiguration(
+      *[&] {
+        TempDir dir;
+        std::string error;
+        EXPECT_TRUE(writeConfiguration(c, error));
+        return readLines("QZCONFIG.TXT");
+      }(),
+      false);
+  EXPECT_EQ(back.cwPort, 0);
+}
+
+TEST(Configuration, ResetKeepsMessagesNameAndAddress) {
+  Configuration c = parseConfiguration(
+      {"MSG1=CQ CQ", "QZ_NAME=Fred", "QZ_ADD1=1 High St", "QZ_LCTR=x", "QZ_SPEED=35",
+       "QZ_COMPORT=2", "QZ_RADIO=FT990", "QZ_WINCLR=5", "QZ_COM1=/dev/ttyUSB0"},
+      false);
+  c.reset();
+  EXPECT_EQ(writtenValue(c, "QZ_SPEED"), "28");
+  EXPECT_EQ(writtenValue(c, "QZ_COMPORT"), "0");
+  EXPECT_EQ(writtenValue(c, "QZ_RADIO"), "");
+  EXPECT_EQ(writtenValue(c, "QZ_WINCLR"), "1");
+  EXPECT_EQ(c.messages[0], "CQ CQ");
+  EXPECT_EQ(c.messages[1], "#C #T #S#E");
+  EXPECT_EQ(c.name, "Fred");
+  EXPECT_EQ(c.address[0], "1 High St");
+  EXPECT_EQ(c.lctr, "x");
+  EXPECT_EQ(c.devices.com[0], "/dev/ttyUSB0");  // the machine's devices stay
+
+  Configuration mono = parseConfiguration({"QZ_WINCLR=5", "QZ_BKCLR=1"}, true);
+  mono.reset();
+  EXPECT_EQ(mono.colours, kMonochromeColours);
+  EXPECT_EQ(mono.storedColours, Colours{});
+  EXPECT_EQ(writtenValue(mono, "QZ_BKCLR"), "4");
+}
+
+TEST(Configuration, DriveAFromTheHomeDirectory) {
+  Configuration c;
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(c.driveADirectory(), std::string(home ? home : "") + "/backup");
+  c.devices.driveA = "/media/floppy";
+  EXPECT_EQ(c.driveADirectory(), "/media/floppy");
+}
+
+TEST(Configuration, AFailedWriteKeepsTheOldFile) {
+  TempDir dir;
+  dir.write("QZCONFIG.TXT", "QZ_SPEED=35\r\n");
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{100, 100};
+    setrlimit(RLIMIT_FSIZE, &rl);
+    Configuration c;
+    std::string error;
+    bool ok = writeConfiguration(c, error);
+    _exit(!ok && error == "File too large" ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(dir.read("QZCONFIG.TXT"), "QZ_SPEED=35\r\n");
+  EXPECT_FALSE(std::filesystem::exists("QZCONFIG.TXT.new"));
+  std::string error;
+  EXPECT_FALSE(writeConfiguration(Configuration{}, error, "missing/QZCONFIG.TXT"));
+}
+
+// Whatever the bytes, reading never fails and every setting stays in its
+// accepted set.
+TEST(Configuration, RandomAndTruncatedBytesAreReadSafely) {
+  std::mt19937 random(20260722);
+  const std::string valid =
+      formatConfiguration(Configuration{}) + "QZ_SPEED=99999\r\nQZ_KEYCAL=7e38\r\nMSG4=#T\r\n";
+  auto check = [](const Configuration& c) {
+    EXPECT_TRUE(c.speed >= 1 && c.speed <= 99);
+    EXPECT_TRUE(c.weight >= 30 && c.weight <= 80);
+    EXPECT_TRUE(c.cwPort >= 0 && c.cwPort <= 4);
+    EXPECT_TRUE(c.rigPort >= 0 && c.rigPort <= 4);
+    EXPECT_TRUE(c.stepFreq >= 0 && c.stepFreq <= 1000);
+    EXPECT_TRUE(c.dataBits == 7 || c.dataBits == 8);
+    EXPECT_TRUE(c.stopBits == 1 || c.stopBits == 2);
+    EXPECT_NE(std::string("EON").find(c.parity), std::string::npos);
+    EXPECT_TRUE(c.bps == 1200 || c.bps == 2400 || c.bps == 4800 || c.bps == 9600);
+    EXPECT_TRUE(c.autoCheck >= 0 && c.autoCheck <= 2);
+    EXPECT_TRUE(c.colours.window >= 0 && c.colours.window <= 7);
+    EXPECT_TRUE(c.colours.backgroundPalette % 8 == 0 && c.colours.backgroundPalette <= 56);
+    EXPECT_TRUE(c.colours.log >= 0 && c.colours.log <= 15);
+    EXPECT_TRUE(std::isfinite(c.keyCal));
+  };
+  TempDir dir;
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = valid.substr(0, random() % (valid.size() + 1));
+    int flips = static_cast<int>(random() % 40);
+    for (int i = 0; i < flips && !bytes.empty(); ++i)
+      bytes[random() % bytes.size()] = static_cast<char>(random() % 256);
+    if (round % 3 == 0) {
+      bytes.clear();
+      size_t length = random() % 400;
+      for (size_t i = 0; i < length; ++i) bytes += static_cast<char>(random() % 256);
+    }
+    dir.write("QZCONFIG.TXT", bytes);
+    TestHost host;
+    Configuration c = readConfiguration(host, round % 2 == 0);
+    check(c);
+    // What was read writes and reads back the same.
+    Configuration again = parseConfiguration(
+        *[&] {
+          std::string error;
+          EXPECT_TRUE(writeConfiguration(c, error));
+          return readLines("QZCONFIG.TXT");
+        }(),
+        c.monochrome);
+    EXPECT_EQ(formatConfiguration(again), formatConfiguration(c)) << round;
+  }
+}
+
+}  // namespace
+}  // namespace qz
