@@ -21,7 +21,9 @@ void BM_LoadContestFile(benchmark::State& state) {
     qz::ContestLog log;
     qz::LoadResult r = qz::LoadContestFile(log, path, host);
     if (!r.ok() || log.count() != qz::kQsoLimit)
-      state.SkipWithError(("load failed at QSO " + std::to_string(r.line) + " count " + std::to_string(log.count())).c_str());
+      state.SkipWithError(
+          ("load failed at QSO " + std::to_string(r.line) + " count " + std::to_string(log.count()))
+              .c_str());
     benchmark::DoNotOptimize(log.totals.points);
   }
   state.SetItemsProcessed(state.iterations() * qz::kQsoLimit);

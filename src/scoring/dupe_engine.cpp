@@ -20,9 +20,7 @@ void stripTrailing(std::string& s, std::string_view t) {
 }
 
 // " 12 ": a sign position and a trailing blank, as numbers are printed.
-std::string printed(long v) {
-  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " ";
-}
+std::string printed(long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; }
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -142,8 +140,8 @@ DupeResult DupeCheck(const ContestLog& log, const std::string& call, int band, i
 bool NewMult(const ContestLog& log, std::string_view reference, int band, int mode) {
   IotaIdx idx = IotaIndex(reference);
   if (idx.index == 0 || band < 1 || band > kBandSlots || mode < 1 || mode > 2) return false;
-  return log.IotaWorked[static_cast<size_t>(idx.index)][static_cast<size_t>(
-             workedPosition(band, mode) - 1)] != '1';
+  return log.IotaWorked[static_cast<size_t>(idx.index)]
+                       [static_cast<size_t>(workedPosition(band, mode) - 1)] != '1';
 }
 
 LoggedQso LogQso(ContestLog& log, const QsoEntry& entry, const OwnStation& own, Screen* screen) {
@@ -174,8 +172,8 @@ LoggedQso LogQso(ContestLog& log, const QsoEntry& entry, const OwnStation& own, 
   if (out.newMult) {
     ++t.mults;
     ++bt.mults;
-    log.IotaWorked[static_cast<size_t>(idx.index)][static_cast<size_t>(
-        workedPosition(entry.band, mode) - 1)] = '1';
+    log.IotaWorked[static_cast<size_t>(idx.index)]
+                  [static_cast<size_t>(workedPosition(entry.band, mode) - 1)] = '1';
     ++log.ContMults(idx.continent, entry.band, mode);
   }
   ++bt.qsos;

@@ -34,13 +34,15 @@ IotaIdx IotaIndex(std::string_view reference);
 struct DupeResult {
   bool dupe = false;
   bool workedBefore = false;
-  int lastSerial = 0;           // serial received in the last matching QSO
-  std::string lastSerialText;   // its field, one leading "0" dropped
-  std::string iota;             // reference of the last matching QSO, empty when blank
-  int nonDupeQsos = 0;          // earlier non-dupe QSOs with the station
+  int lastSerial = 0;          // serial received in the last matching QSO
+  std::string lastSerialText;  // its field, one leading "0" dropped
+  // Reference of the last matching QSO, empty when blank; for a dupe, that of
+  // the earlier QSO, which the dupe must carry.
+  std::string iota;
+  int nonDupeQsos = 0;                 // earlier non-dupe QSOs with the station
   std::array<bool, 6> workedOnBand{};  // other bands: 10, 15, 20, 40, 80, 160 m
-  int bandCount = 1;            // this band plus the other bands worked
-  int dupeOf = 0;               // the earlier QSO this one duplicates
+  int bandCount = 1;                   // this band plus the other bands worked
+  int dupeOf = 0;                      // the earlier QSO this one duplicates
 };
 
 // Walks the call's bucket chain for QSOs with the same station. Unless silent,

@@ -6,9 +6,7 @@
 namespace qz {
 namespace {
 
-std::string printed(long v) {
-  return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " ";
-}
+std::string printed(long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; }
 
 // The value of a numeric field as stored: leading blanks, an optional sign,
 // digits; anything else ends it.
@@ -35,8 +33,9 @@ void outOfSequenceWarning(Host& host) {
   s.locate(20, 1);
   s.print(" This file has been edited by another program - some QSOs are out of sequence.");
   s.locate(22, 1);
-  s.print(" You may continue to log additional QSOs, but do not try to edit earlier QSOs."
-          " If you do, you could corrupt your log file.");
+  s.print(
+      " You may continue to log additional QSOs, but do not try to edit earlier QSOs."
+      " If you do, you could corrupt your log file.");
   host.pause(2);
 }
 
@@ -45,11 +44,11 @@ void outOfSequenceWarning(Host& host) {
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display) {
   LoadResult result;
+  log = ContestLog{};
   Screen& screen = host.screen();
   screen.locate(display.row, display.col);
   screen.print("Please wait - loading QSO        ");
 
-  log.totals = ScoreTotals{};
   int lineCounter = 0;
   const size_t first = kFirstQsoLine - 1;
   for (size_t i = first; i < lines.size(); ++i) {
@@ -102,8 +101,8 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
 
     IotaIdx idx = IotaIndex(iota);
     if (mult && idx.index > 0) {
-      log.IotaWorked[static_cast<size_t>(idx.index)][static_cast<size_t>(
-          workedPosition(band, mode) - 1)] = '1';
+      log.IotaWorked[static_cast<size_t>(idx.index)]
+                    [static_cast<size_t>(workedPosition(band, mode) - 1)] = '1';
       ++log.ContMults(idx.continent, band, mode);
     }
     // The list holds the record's position: the key every other table uses,

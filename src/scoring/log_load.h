@@ -22,8 +22,8 @@ enum class LoadStatus {
 
 struct LoadResult {
   LoadStatus status = LoadStatus::Loaded;
-  int line = 0;    // QSO position of the failing line
-  int length = 0;  // its length, for BadLength
+  int line = 0;                // QSO position of the failing line
+  int length = 0;              // its length, for BadLength
   bool outOfSequence = false;  // a record's QSO number differed from its position
   bool ok() const { return status == LoadStatus::Loaded; }
 };
@@ -36,8 +36,8 @@ struct LoadDisplay {
   std::function<void()> errorBeep;
 };
 
-// Loads lines 13 on of the file's lines (header and station lines included)
-// into an empty log.
+// Loads lines 13 on of the file's lines (header and station lines included);
+// the log is emptied first.
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display = {});
 

@@ -16,8 +16,8 @@ struct QsoEntry {
   std::string time;     // HHMMSS
   std::string rstSent;  // "599", or "59" on SSB
   std::string rstRcvd;
-  std::string serial;   // four digits
-  std::string iota;     // five characters, or empty / blank
+  std::string serial;  // four digits
+  std::string iota;    // five characters, or empty / blank
   bool dupe = false;
   bool newMult = false;
   std::string countryKey;  // of the worked station, for the points

@@ -63,7 +63,8 @@ int& ContestLog::ContMults(int continent, int band, int mode) {
   if (continent < 1 || continent > kContinents || band < 1 || band > kBandSlots || mode < 1 ||
       mode > 2)
     throw std::out_of_range("ContMults index");
-  return contMults_[(static_cast<size_t>(continent) * (kBandSlots + 1) + static_cast<size_t>(band)) *
+  return contMults_[(static_cast<size_t>(continent) * (kBandSlots + 1) +
+                     static_cast<size_t>(band)) *
                         3 +
                     static_cast<size_t>(mode)];
 }

@@ -12,12 +12,12 @@
 
 namespace qz {
 
-inline constexpr int kBuckets = 678;            // XHASH gives 1 to 678
+inline constexpr int kBuckets = 678;  // XHASH gives 1 to 678
 inline constexpr int kIslandsPerContinent = 999;
-inline constexpr int kContinents = 7;           // AF AN AS EU NA OC SA
+inline constexpr int kContinents = 7;                                // AF AN AS EU NA OC SA
 inline constexpr int kIslands = kIslandsPerContinent * kContinents;  // island index 1 to 6993
-inline constexpr int kBandSlots = 6;            // bands 1 to 5 and a sixth never filled
-inline constexpr int kPairCodes = 36 * 36 + 36; // pair codes run 37 to 1332
+inline constexpr int kBandSlots = 6;             // bands 1 to 5 and a sixth never filled
+inline constexpr int kPairCodes = 36 * 36 + 36;  // pair codes run 37 to 1332
 
 // An ascending list of QSO numbers packed as 2-byte little-endian integers.
 class PackedQsoList {

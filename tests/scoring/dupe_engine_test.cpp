@@ -39,10 +39,10 @@ TEST(CallNorm, StationIdentity) {
     const char* call;
     const char* norm;
   } cases[] = {
-      {"ZZ9ZZ", "ZZ9ZZ"},         {"ZZ9ZZ/7", "ZZ9ZZ"},       {"ZZ9ZZ/P", "ZZ9ZZ"},
-      {"ZZ9ZZ/QRP/P", "ZZ9ZZ"},   {"ZZ9ZZ/P/P", "ZZ9ZZ"},     {"ZZ9ZZ/MM", "ZZ9ZZ"},
-      {"EA8/ZZ9ZZ/P", "ZZ9ZZ"},   {"OH0/ZZ9ZZ", "ZZ9ZZ"},     {"ZZ9ZZ/EA8", "ZZ9ZZ"},
-      {"AB/CD", "AB"},            {"/ZZ9ZZ/", "ZZ9ZZ"},       {"/", ""},
+      {"ZZ9ZZ", "ZZ9ZZ"},       {"ZZ9ZZ/7", "ZZ9ZZ"},   {"ZZ9ZZ/P", "ZZ9ZZ"},
+      {"ZZ9ZZ/QRP/P", "ZZ9ZZ"}, {"ZZ9ZZ/P/P", "ZZ9ZZ"}, {"ZZ9ZZ/MM", "ZZ9ZZ"},
+      {"EA8/ZZ9ZZ/P", "ZZ9ZZ"}, {"OH0/ZZ9ZZ", "ZZ9ZZ"}, {"ZZ9ZZ/EA8", "ZZ9ZZ"},
+      {"AB/CD", "AB"},          {"/ZZ9ZZ/", "ZZ9ZZ"},   {"/", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(CallNorm(c.call), c.norm) << c.call;
 }
@@ -53,9 +53,9 @@ TEST(IotaIndex, IslandNumberPlusContinentCode) {
     int index;
     int continent;
   } cases[] = {
-      {"AF001", 1, 1},     {"EU005", 3 * 999 + 5, 4}, {"SA999", 6993, 7}, {"AN240", 999 + 240, 2},
-      {"     ", 0, 0},     {"", 0, 0},                {"XX123", 0, 0},    {"EU000", 0, 0},
-      {"EU   ", 0, 0},
+      {"AF001", 1, 1},         {"EU005", 3 * 999 + 5, 4}, {"SA999", 6993, 7},
+      {"AN240", 999 + 240, 2}, {"     ", 0, 0},           {"", 0, 0},
+      {"XX123", 0, 0},         {"EU000", 0, 0},           {"EU   ", 0, 0},
   };
   for (const auto& c : cases) {
     IotaIdx i = IotaIndex(c.ref);
@@ -94,7 +94,7 @@ TEST(DupeCheck, ShowsTheEarlierQsoOnTheMessageLine) {
       " DUPE at 12:15 22-Jul   Serial Received - 042   Sent - 002" + std::string(14, ' ');
   EXPECT_EQ(screen.text(25, 1, static_cast<int>(expected.size())), expected);
   EXPECT_EQ(screen.text(25, 60, 8), std::string(8, ' '));  // the line was cleared first
-  EXPECT_EQ(screen.cell(25, 2).fg, 15);  // text colour + 24: bright and blinking
+  EXPECT_EQ(screen.cell(25, 2).fg, 15);                    // text colour + 24: bright and blinking
   EXPECT_TRUE(screen.cell(25, 2).blink);
   EXPECT_EQ(screen.cell(25, 2).bg, 1);
   EXPECT_EQ(screen.cell(25, 8).fg, 15);
@@ -134,15 +134,15 @@ TEST(QsoPoints, OwnCountryOwnIslandIslandMainland) {
     const char* iota;
     int points;
   } cases[] = {
-      {"EU:G", "", 2},         // own country, no reference
-      {"EU:G", "EU008", 2},    // own country with a reference
-      {"EU:DL", "EU005", 2},   // own island, another country
-      {"EU:DL", "EU057", 15},  // island
-      {"EU:DL", "", 5},        // mainland
-      {"EU:DL", "     ", 5},
-      {"", "", 5},             // country unknown
+      {"EU:G", "", 2},                      // own country, no reference
+      {"EU:G", "EU008", 2},                 // own country with a reference
+      {"EU:DL", "EU005", 2},                // own island, another country
+      {"EU:DL", "EU057", 15},               // island
+      {"EU:DL", "", 5},                     // mainland
+      {"EU:DL", "     ", 5},  {"", "", 5},  // country unknown
   };
-  for (const auto& c : cases) EXPECT_EQ(QsoPoints(c.key, c.iota, islander), c.points) << c.key << c.iota;
+  for (const auto& c : cases)
+    EXPECT_EQ(QsoPoints(c.key, c.iota, islander), c.points) << c.key << c.iota;
   // An operator without a reference does not share "no island" with mainland stations.
   EXPECT_EQ(QsoPoints("EU:G", "     ", kOwn), 5);
 }

@@ -245,7 +245,8 @@ TEST(LogLoad, RandomAndTruncatedBytesNeverBreakIt) {
       bytes = good.substr(0, 12 * 56);
       for (int l = 0; l < 20; ++l) {
         std::string line(54, ' ');
-        for (char& ch : line) ch = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
+        for (char& ch : line)
+          ch = static_cast<char>(std::uniform_int_distribution<int>(0, 255)(rng));
         for (char& ch : line)
           if (ch == '\n') ch = 'x';
         bytes += line + "\r\n";

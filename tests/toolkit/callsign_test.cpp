@@ -20,16 +20,16 @@ TEST(Xhash, BucketsFromLettersOnly) {
     const char* call;
     int bucket;
   } cases[] = {
-      {"ZZ9ZZ", 26 * 25 + 26},    // four letters: third from last and last
-      {"G4ABC", 26 * 2 + 1},      // C and A
-      {"K1AB", 26 * 1 + 11},      // three letters: first and last
-      {"zz9zz   ", 676},          // upper-cased, trailing blanks dropped
-      {"AB?", 17 * 26 + 1},       // a non-letter last counts 17 x 26
-      {"?AB", 26 * 1 + 17},       // a non-letter first counts 17
-      {"1A1", 678},               // one letter
+      {"ZZ9ZZ", 26 * 25 + 26},  // four letters: third from last and last
+      {"G4ABC", 26 * 2 + 1},    // C and A
+      {"K1AB", 26 * 1 + 11},    // three letters: first and last
+      {"zz9zz   ", 676},        // upper-cased, trailing blanks dropped
+      {"AB?", 17 * 26 + 1},     // a non-letter last counts 17 x 26
+      {"?AB", 26 * 1 + 17},     // a non-letter first counts 17
+      {"1A1", 678},             // one letter
       {"123", 678},
       {"", 678},
-      {"/", 1},                   // lone slash
+      {"/", 1},  // lone slash
   };
   for (const auto& c : cases) EXPECT_EQ(hashOf(c.call), c.bucket) << c.call;
 }
@@ -55,8 +55,12 @@ TEST(PairCodes, LeadAndTail) {
   struct Case {
     const char* call;
     int lead;
-  } leads[] = {{"ZZ9ZZ", 36 * 26 + 26}, {"9A", 36 * 36 + 1}, {"z9", 36 * 26 + 36}, {"/A", 37},
-               {"", -1}, {"Z", -1}};
+  } leads[] = {{"ZZ9ZZ", 36 * 26 + 26},
+               {"9A", 36 * 36 + 1},
+               {"z9", 36 * 26 + 36},
+               {"/A", 37},
+               {"", -1},
+               {"Z", -1}};
   for (const auto& c : leads) {
     int code = -1;
     LeadPairCode(c.call, code);
@@ -96,16 +100,16 @@ TEST(PrefixOf, PrefixAndNormalisedCall) {
       {"ZZ9ZZ/P", "ZZ9", "ZZ9ZZ"},
       {"ZZ9ZZ/MM", "ZZ9", "ZZ9ZZ"},
       {"ZZ9ZZ/", "ZZ9", "ZZ9ZZ"},
-      {"ZZ9ZZ/7", "ZZ7", "ZZ7ZZ"},          // area digit replaces the call's own
+      {"ZZ9ZZ/7", "ZZ7", "ZZ7ZZ"},  // area digit replaces the call's own
       {"VP2EZZ/1", "VP1", "VP1EZZ"},
-      {"F/ZZ9ZZ", "F0", "F0ZZ9ZZ"},         // national prefix before the call
+      {"F/ZZ9ZZ", "F0", "F0ZZ9ZZ"},  // national prefix before the call
       {"EA/ZZ9ZZ", "EA0", "EA0ZZ9ZZ"},
       {"EA8/ZZ9ZZ", "EA8", "EA8/ZZ9ZZ"},
-      {"ZZ9ZZ/EA8", "EA8", "EA8ZZ/EA8"},     // after the call: the shorter part
-      {"AB/CD", "CD0", "CD0CD"},            // equally long: the right part
-      {"3A/ZZ9ZZ", "3A0", "3A/ZZ9ZZ"},      // digit-letter national prefix
+      {"ZZ9ZZ/EA8", "EA8", "EA8ZZ/EA8"},  // after the call: the shorter part
+      {"AB/CD", "CD0", "CD0CD"},          // equally long: the right part
+      {"3A/ZZ9ZZ", "3A0", "3A/ZZ9ZZ"},    // digit-letter national prefix
       {"3DA0ZZ", "3DA0", "3DA0ZZ"},
-      {"ABC", "ABC0", "ABC"},               // no digit: "0" appended
+      {"ABC", "ABC0", "ABC"},                // no digit: "0" appended
       {"ABCDEFGH1", "ABCDEF", "ABCDEFGH1"},  // cut to six
       {"?AB", "", "?AB"},
   };
@@ -129,16 +133,8 @@ std::string element(int code, const std::string& text) {
 // Tricky orders: a longer prefix ahead of the exact one, a repeated prefix,
 // elements too short to hold text, a negative and a two-byte country code.
 std::vector<std::string> trickyTable() {
-  return {"",
-          element(1, "K"),
-          element(2, "KH6X"),
-          element(3, "KH6"),
-          element(4, "KH6"),
-          "x",
-          element(9, ""),
-          element(5, "DL"),
-          element(-2, "ZZ9ZZ"),
-          element(300, "VP2E")};
+  return {"",  element(1, "K"), element(2, "KH6X"), element(3, "KH6"),    element(4, "KH6"),
+          "x", element(9, ""),  element(5, "DL"),   element(-2, "ZZ9ZZ"), element(300, "VP2E")};
 }
 
 struct LookupCase {
@@ -150,15 +146,10 @@ struct LookupCase {
 
 const LookupCase kLookups[] = {
     {"KH6ABC", 0, 3, 0},  // KH6X skipped, first exact KH6 wins over the later one
-    {"KH6X", 0, 2, 1},
-    {"KH6X", 9, 2, 1},
-    {"KH6ABC", 9, 0, 0},  // full length only
-    {"KX1", 0, 1, 0},
-    {"K", 9, 1, 1},       // match at the first element
-    {"ZZ9ZZ", 9, -2, 1},
-    {"VP2EZZ", 0, 300, 0},
-    {"Q1", 0, 0, 0},
-    {"", 5, 0, 5},        // empty key: flag untouched
+    {"KH6X", 0, 2, 1},   {"KH6X", 9, 2, 1},     {"KH6ABC", 9, 0, 0},  // full length only
+    {"KX1", 0, 1, 0},    {"K", 9, 1, 1},                              // match at the first element
+    {"ZZ9ZZ", 9, -2, 1}, {"VP2EZZ", 0, 300, 0}, {"Q1", 0, 0, 0},
+    {"", 5, 0, 5},  // empty key: flag untouched
 };
 
 TEST(PrefixLookup, SearchOrderAndFlags) {
@@ -194,7 +185,8 @@ TEST(PrefixIndex, AgreesWithLinearLookupOnRandomTables) {
     std::vector<std::string> table{""};
     int elements = std::uniform_int_distribution<int>(0, 60)(rng);
     for (int e = 0; e < elements; ++e)
-      table.push_back(element(std::uniform_int_distribution<int>(-40000, 40000)(rng), randomText(5)));
+      table.push_back(
+          element(std::uniform_int_distribution<int>(-40000, 40000)(rng), randomText(5)));
     PrefixIndex index(table);
     for (int k = 0; k < 200; ++k) {
       std::string key = randomText(7);
