@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "toolkit/callsign.h"
+#include "toolkit/number_format.h"
 
 namespace qz {
 namespace {
@@ -18,9 +19,6 @@ std::string trimRight(std::string_view s) {
 void stripTrailing(std::string& s, std::string_view t) {
   while (s.size() >= t.size() && s.ends_with(t)) s.erase(s.size() - t.size());
 }
-
-// " 12 ": a sign position and a trailing blank, as numbers are printed.
-std::string printed(long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; }
 
 const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -153,7 +151,7 @@ LoggedQso LogQso(ContestLog& log, const QsoEntry& entry, const OwnStation& own, 
   out.points = QsoPoints(entry.countryKey, entry.iota, own);
   if (screen && out.points < 15) {
     screen->locate(25, 34);
-    screen->print(printed(entry.dupe ? 0 : out.points) + "Points" + std::string(30, ' '));
+    screen->print(basicNumber(entry.dupe ? 0 : out.points) + "Points" + std::string(30, ' '));
   }
 
   IotaIdx idx = IotaIndex(entry.iota);

@@ -1,23 +1,17 @@
 #include "scoring/log_load.h"
 
 #include "core/contest_file.h"
+#include "core/text_number.h"
 #include "scoring/dupe_engine.h"
+#include "toolkit/number_format.h"
 
 namespace qz {
 namespace {
 
-std::string printed(long v) { return (v < 0 ? "-" : " ") + std::to_string(v < 0 ? -v : v) + " "; }
-
-// The value of a numeric field as stored: leading blanks, an optional sign,
-// digits; anything else ends it.
+// Fields are read by their value; a field too wide to read counts 0.
 int valueOf(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && s[i] == ' ') ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  int v = 0;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9' && v < 100000) v = v * 10 + (s[i++] - '0');
-  return negative ? -v : v;
+  long v = leadingInteger(s).value_or(0);
+  return v > 99999 || v < -99999 ? 0 : static_cast<int>(v);
 }
 
 void messageLine(Host& host, const std::string& text) {
@@ -55,14 +49,14 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
     const std::string& r = lines[i];
     ++lineCounter;
     if (static_cast<int>(r.size()) != kRecordLength) {
-      messageLine(host, " Error loading QSO" + printed(lineCounter) + "   Length is" +
-                            printed(static_cast<long>(r.size())) + "- it should be" +
-                            printed(kRecordLength));
+      messageLine(host, " Error loading QSO" + basicNumber(lineCounter) + "   Length is" +
+                            basicNumber(static_cast<long>(r.size())) + "- it should be" +
+                            basicNumber(kRecordLength));
       if (display.errorBeep) display.errorBeep();
       return {LoadStatus::BadLength, lineCounter, static_cast<int>(r.size()), result.outOfSequence};
     }
     if (lineCounter > kQsoLimit) {
-      messageLine(host, "Too many QSOs in the file - the limit is" + printed(kQsoLimit));
+      messageLine(host, "Too many QSOs in the file - the limit is" + basicNumber(kQsoLimit));
       if (display.errorBeep) display.errorBeep();
       return {LoadStatus::TooManyQsos, lineCounter, 0, result.outOfSequence};
     }
@@ -89,7 +83,7 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
     char bandDigit = fieldOf(r, rec::Band)[0];
     if (bandDigit < '1' || bandDigit > '5') {
       if (display.errorBeep) display.errorBeep();
-      messageLine(host, "Invalid Band No. when loading QSO" + printed(lineCounter));
+      messageLine(host, "Invalid Band No. when loading QSO" + basicNumber(lineCounter));
       return {LoadStatus::BadBand, lineCounter, 0, result.outOfSequence};
     }
     int band = bandDigit - '0';
@@ -111,7 +105,7 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
 
     if (lineCounter % 20 == 0) {
       screen.locate(display.row, display.col + 25);
-      screen.print(printed(lineCounter));
+      screen.print(basicNumber(lineCounter));
     }
     StoreQso(log, r);
   }
