@@ -15,8 +15,10 @@ Output record, six fields:
         9M0,BM9S,(...),9M2/PG5M,DX0P;
   name, continent, CQ zone, ITU zone, identifier (the primary prefix),
   prefixes and exact callsigns. Every entity, prefix and exact callsign is
-  kept in source order; the overrides are dropped, and so is the "=" of the
-  exact callsigns, which the logger finds by its whole-call lookup.
+  kept in source order; the overrides are dropped. Exact callsigns are
+  written "@CALL": the logger's list format takes "=" as a separator, and the
+  mark lets the logger match them only as whole calls, so that an exception
+  such as KH6AB does not also claim every call beginning with KH6AB.
 
 The converter refuses anything it does not understand, naming the line.
 """
@@ -79,7 +81,7 @@ def parse(text):
             match = ALIAS.match(part.strip())
             if not match:
                 raise SourceError(f"{where}: not a prefix or exact callsign: {part!r}")
-            record[6].append(match.group(2))
+            record[6].append(("@" if match.group(1) else "") + match.group(2))
         if last:
             if not record[6]:
                 raise SourceError(f"{where}: {record[1]!r} has no prefixes")
@@ -99,6 +101,7 @@ def convert(source_bytes, source_note):
         "# Countries, continents, identifiers, callsign prefixes and exact callsigns.",
         f"# Converted by tools/convert_cty.py from {source_note}.",
         "# Record: name: continent: CQ zone: ITU zone: identifier: prefix,prefix,...;",
+        "# A prefix written @CALL is an exact callsign, matched only as the whole call.",
     ]
     identifiers = set()
     records = 0
