@@ -80,20 +80,26 @@ std::string prefixElement(int country, const std::string& prefix) {
 }
 
 // The prefixes of a record's prefix list: separated by "," or, while one
-// remains in the list, by "="; the last one ends at the ";".
-std::vector<std::string> splitPrefixes(std::string list) {
+// remains in the list, by "="; the last one ends at the ";". Positions are
+// kept rather than copies of the rest, since a record can hold thousands.
+std::vector<std::string> splitPrefixes(const std::string& list) {
   std::vector<std::string> out;
-  list = trimLeft(list);
-  while (!list.empty()) {
-    size_t semicolon = list.find(';');
-    if (semicolon == std::string::npos) break;
-    size_t equals = list.find('=');
-    size_t end = equals != std::string::npos ? equals : list.find(',');
-    if (end == std::string::npos || end > semicolon) end = semicolon;
-    std::string prefix = trimRight(trimLeft(list.substr(0, end)));
+  const size_t none = std::string::npos;
+  size_t pos = list.find_first_not_of(" \t");
+  size_t semicolon = list.find(';', pos == none ? 0 : pos);
+  size_t equals = list.find('=', pos == none ? 0 : pos);
+  size_t comma = list.find(',', pos == none ? 0 : pos);
+  while (pos != none && pos < list.size() && semicolon != none) {
+    if (semicolon < pos) semicolon = list.find(';', pos);
+    if (semicolon == none) break;
+    if (equals != none && equals < pos) equals = list.find('=', pos);
+    if (comma != none && comma < pos) comma = list.find(',', pos);
+    size_t end = equals != none ? equals : comma;
+    if (end == none || end > semicolon) end = semicolon;
+    std::string prefix = trimRight(trimLeft(list.substr(pos, end - pos)));
     // "@" alone marks nothing: an exact callsign needs its call.
     if (!prefix.empty() && prefix != "@") out.push_back(prefix);
-    list = trimLeft(list.substr(end + 1));
+    pos = list.find_first_not_of(" \t", end + 1);
   }
   return out;
 }
