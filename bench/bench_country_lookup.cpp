@@ -66,7 +66,8 @@ std::vector<std::string> sampleCalls(size_t count) {
     std::string call = data.prefixes[e].substr(2);
     if (!data.exactCall[e]) {
       if (call.find_first_of("0123456789") == std::string::npos) call += char('0' + random() % 10);
-      for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k) call += char('A' + random() % 26);
+      for (int k = 1 + static_cast<int>(random() % 3); k > 0; --k)
+        call += char('A' + random() % 26);
       call += tails[random() % std::size(tails)];
     }
     calls.push_back(call);

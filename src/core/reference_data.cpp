@@ -261,8 +261,8 @@ bool LoadIotaRef(Host& host, const std::string& path, const ReferenceColours& co
       number = number * 10 + (line[i] - '0');
     }
     if (!digits || number < 1 || number > ReferenceData::kIslandNumbers) continue;
-    data.islandNames[static_cast<size_t>((continent - 1) * ReferenceData::kIslandNumbers +
-                                         number - 1)] =
+    data.islandNames[static_cast<size_t>((continent - 1) * ReferenceData::kIslandNumbers + number -
+                                         1)] =
         fitted(line.substr(5), ReferenceData::kIslandNameWidth);
   }
   showCounter(host, colours, data.iotaLines);

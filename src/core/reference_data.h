@@ -21,8 +21,8 @@ struct CountryInfo {
 };
 
 struct ReferenceData {
-  static constexpr int kContinents = 7;            // AF, AN, AS, EU, NA, OC, SA
-  static constexpr int kIslandNumbers = 999;       // island numbers 1 to 999 on every continent
+  static constexpr int kContinents = 7;       // AF, AN, AS, EU, NA, OC, SA
+  static constexpr int kIslandNumbers = 999;  // island numbers 1 to 999 on every continent
   static constexpr int kIslandNameWidth = 30;
   static constexpr int kMaxCountries = 1000;
   static constexpr int kMaxPrefixes = 60000;

@@ -68,7 +68,8 @@ class ReferenceLoad : public ::testing::Test {
   }
   bool loadCty(const std::string& bytes) {
     dir.write("DXCC.CTY", bytes);
-    return LoadDxccCty(host, "DXCC.CTY", colours, [this] { ++beeps; }, data);
+    return LoadDxccCty(
+        host, "DXCC.CTY", colours, [this] { ++beeps; }, data);
   }
   // The prefix texts of a country, in table order.
   std::vector<std::string> prefixesOf(int country) const {
@@ -86,18 +87,18 @@ class ReferenceLoad : public ::testing::Test {
 };
 
 TEST_F(ReferenceLoad, IotaRefStoresNamesAndSkipsWhatIsNotAnIsland) {
-  ASSERT_TRUE(loadIota(
-      "EU005 Great Britain\r\n"
-      "XX001 No such continent\r\n"
-      "EU000 Number zero\r\n"
-      "EU5 Not three digits\r\n"
-      "OC\r\n"
-      "NA999 Highest number\r\n"
-      "OC241 Beyond the old limit\n"
-      "AF001 First name\r\n"
-      "AF001 Later name wins\r\n"
-      "SA001 A name far longer than the thirty characters kept\r\n"
-      "AN001\r\n"));
+  ASSERT_TRUE(
+      loadIota("EU005 Great Britain\r\n"
+               "XX001 No such continent\r\n"
+               "EU000 Number zero\r\n"
+               "EU5 Not three digits\r\n"
+               "OC\r\n"
+               "NA999 Highest number\r\n"
+               "OC241 Beyond the old limit\n"
+               "AF001 First name\r\n"
+               "AF001 Later name wins\r\n"
+               "SA001 A name far longer than the thirty characters kept\r\n"
+               "AN001\r\n"));
   EXPECT_EQ(data.iotaLines, 11);
   EXPECT_EQ(data.islandName(4, 5), pad(" Great Britain", 30));  // the leading blank stays
   EXPECT_EQ(data.islandNameOf("EU005"), pad(" Great Britain", 30));
@@ -106,7 +107,7 @@ TEST_F(ReferenceLoad, IotaRefStoresNamesAndSkipsWhatIsNotAnIsland) {
   EXPECT_EQ(data.islandName(1, 1), pad(" Later name wins", 30));
   EXPECT_EQ(data.islandName(7, 1), " A name far longer than the th");
   EXPECT_EQ(data.islandName(2, 1), pad("", 30));  // listed without a name
-  EXPECT_EQ(data.islandName(4, 1), "");          // never listed
+  EXPECT_EQ(data.islandName(4, 1), "");           // never listed
   EXPECT_EQ(data.islandNameOf("EU5"), "");
   EXPECT_EQ(data.islandNameOf("XX005"), "");
   EXPECT_EQ(data.islandName(8, 1), "");
@@ -118,17 +119,17 @@ TEST_F(ReferenceLoad, IotaRefStoresNamesAndSkipsWhatIsNotAnIsland) {
 }
 
 TEST_F(ReferenceLoad, CtyRecordsOverSeveralLinesWithCommentsAndSeparators) {
-  ASSERT_TRUE(loadCty(
-      "# a comment; with: separators,\r\n"
-      "England:   EU:  14:  27:  G:\r\n"
-      "    G,GX,\r\n"
-      "# between the lines of a record\r\n"
-      "    M;\r\n"
-      "  Scotland: EU: 14: 27: GM: GM, MM , 2M;\n"
-      "A very long country name beyond 25: OC: 1: 2: LONGIDENT:\r\n"
-      "    A=B=C;\r\n"
-      "Mixed: NA: 1: 2: MX: D=E,F;\r\n"
-      "Empty: AS: 1: 2: EM: ;\r\n"));
+  ASSERT_TRUE(
+      loadCty("# a comment; with: separators,\r\n"
+              "England:   EU:  14:  27:  G:\r\n"
+              "    G,GX,\r\n"
+              "# between the lines of a record\r\n"
+              "    M;\r\n"
+              "  Scotland: EU: 14: 27: GM: GM, MM , 2M;\n"
+              "A very long country name beyond 25: OC: 1: 2: LONGIDENT:\r\n"
+              "    A=B=C;\r\n"
+              "Mixed: NA: 1: 2: MX: D=E,F;\r\n"
+              "Empty: AS: 1: 2: EM: ;\r\n"));
   ASSERT_EQ(data.countryCount(), 5);
   EXPECT_EQ(data.countries[1], pad("England", 25) + ":EU:G    ");
   EXPECT_EQ(data.countries[3], "A very long country name :OC:LONGI");
@@ -154,15 +155,17 @@ TEST_F(ReferenceLoad, CtyRecordsOverSeveralLinesWithCommentsAndSeparators) {
 }
 
 TEST_F(ReferenceLoad, BadCtyRecordIsReportedAtItsLastLineAndLoadingGoesOn) {
-  ASSERT_TRUE(loadCty(
-      "England: EU: 14: 27: G: G;\r\n"
-      "# comments count as lines\r\n"
-      "Broken: EU: 14:\r\n"
-      "   G5;\r\n"
-      "Huge: EU: 1: 2: H: " + std::string(1 << 21, 'A') + ";\r\n"
-      "Wales: EU: 14: 27: GW: GW;\r\n"
-      "Cut short: EU: 1: 2: CS: X,\r\n"));
-  EXPECT_EQ(beeps, 3);  // the short record, the line too long to hold, the cut record
+  ASSERT_TRUE(
+      loadCty("England: EU: 14: 27: G: G;\r\n"
+              "# comments count as lines\r\n"
+              "Broken: EU: 14:\r\n"
+              "   G5;\r\n"
+              "Huge: EU: 1: 2: H: " +
+              std::string(1 << 21, 'A') +
+              ";\r\n"
+              "Wales: EU: 14: 27: GW: GW;\r\n"
+              "Cut short: EU: 1: 2: CS: X,\r\n"));
+  EXPECT_EQ(beeps, 3);                // the short record, the line too long to hold, the cut record
   ASSERT_EQ(data.countryCount(), 2);  // the broken record takes no number
   EXPECT_EQ(data.country(2).name, "Wales");
   EXPECT_EQ(prefixesOf(2), (std::vector<std::string>{"GW"}));
@@ -227,9 +230,9 @@ TEST_F(ReferenceLoad, MissingFileShowsTheMessageAndAsksToEnd) {
 }
 
 TEST_F(ReferenceLoad, ExactCallsMatchOnlyTheWholeCall) {
-  ASSERT_TRUE(loadCty(
-      "Hawaii: OC: 31: 61: KH6: KH6,NH6;\r\n"
-      "United States: NA: 5: 8: K: K,N,@KH6AB,@NH6X/P, @ ,@;\r\n"));
+  ASSERT_TRUE(
+      loadCty("Hawaii: OC: 31: 61: KH6: KH6,NH6;\r\n"
+              "United States: NA: 5: 8: K: K,N,@KH6AB,@NH6X/P, @ ,@;\r\n"));
   EXPECT_EQ(data.prefixCount(), 6);  // a lone mark is no entry
   EXPECT_EQ(data.lookupCall("KH6AB").name, "United States");
   EXPECT_EQ(data.lookupCall("NH6X/P").name, "United States");
@@ -245,20 +248,25 @@ TEST_F(ReferenceLoad, ExactCallsMatchOnlyTheWholeCall) {
 }
 
 TEST_F(ReferenceLoad, LookupsAndTheAfricanItalyRule) {
-  ASSERT_TRUE(loadCty(
-      "Italy: EU: 15: 28: I: I,IH9,IG9;\r\n"
-      "Special: EU: 15: 28: I/s: I1ABC/P,IH9XYZ;\r\n"
-      "Germany: EU: 14: 28: DL: DL,DA;\r\n"));
+  ASSERT_TRUE(
+      loadCty("Italy: EU: 15: 28: I: I,IH9,IG9;\r\n"
+              "Special: EU: 15: 28: I/s: I1ABC/P,IH9XYZ;\r\n"
+              "Germany: EU: 14: 28: DL: DL,DA;\r\n"));
   struct Case {
     const char* call;
     const char* name;
     const char* continent;
   } cases[] = {
-      {"I1ABC", "Italy", "EU"},        {"IH9ABC", "Italy", "AF"},
-      {"IG9ABC", "Italy", "AF"},       {"I1ABC/P", "Special", "EU"},
-      {"IH9XYZ", "Special", "AF"},     {"DL/I1ABC", "Germany", "EU"},
-      {"dl1abc  ", "Germany", "EU"},   {"I1ABC/3", "Italy", "EU"},
-      {"ZZ9ZZ", "", ""},               {"", "", ""},
+      {"I1ABC", "Italy", "EU"},
+      {"IH9ABC", "Italy", "AF"},
+      {"IG9ABC", "Italy", "AF"},
+      {"I1ABC/P", "Special", "EU"},
+      {"IH9XYZ", "Special", "AF"},
+      {"DL/I1ABC", "Germany", "EU"},
+      {"dl1abc  ", "Germany", "EU"},
+      {"I1ABC/3", "Italy", "EU"},
+      {"ZZ9ZZ", "", ""},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     CountryInfo info = data.lookupCall(c.call);
@@ -278,8 +286,9 @@ class ShippedData : public ::testing::Test {
     test::TestHost host;
     shipped = new ReferenceData();
     ASSERT_TRUE(LoadIotaRef(host, (test::dataDir() / "IOTA.REF").string(), {}, *shipped));
-    ASSERT_TRUE(LoadDxccCty(host, (test::dataDir() / "DXCC.CTY").string(), {},
-                            [] { ADD_FAILURE() << "error beep"; }, *shipped));
+    ASSERT_TRUE(LoadDxccCty(
+        host, (test::dataDir() / "DXCC.CTY").string(), {}, [] { ADD_FAILURE() << "error beep"; },
+        *shipped));
   }
   static void TearDownTestSuite() {
     delete shipped;
