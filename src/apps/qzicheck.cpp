@@ -1,7 +1,4 @@
 // The post-contest program.
-#include <cstdio>
+#include "checker/checker_main.h"
 
-int main() {
-  std::puts("qzicheck: not built yet");
-  return 0;
-}
+int main(int argc, char** argv) { return qz::check::qzicheckMain(argc, argv); }

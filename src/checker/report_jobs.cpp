@@ -1,0 +1,76 @@
+#include "checker/report_jobs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+#include "checker/cabrillo.h"
+#include "checker/entry_file.h"
+#include "checker/print_file.h"
+#include "checker/summary_sheet.h"
+
+namespace qz::check {
+
+bool writeReport(const ReportFile& file, std::string& error) {
+  std::ofstream out(file.name, std::ios::binary | std::ios::trunc);
+  if (!out) {
+    error = "Cannot create " + file.name + ": " + std::strerror(errno);
+    return false;
+  }
+  out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
+  out.close();
+  if (!out) {
+    error = "Cannot write " + file.name + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+std::string contestBaseName(const std::string& typed) {
+  std::string name;
+  for (char c : typed) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
+  }
+  return name;
+}
+
+std::string operatorFileBytes(const std::string& contest) {
+  return readFileBytes(contest + ".OPR").value_or(std::string());
+}
+
+ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {
+  std::vector<OperatorEntry> operators;
+  if (log.station.multiOperator()) operators = operatorTable(operatorFileBytes(contest));
+  return {contest + ".LOG", entryFileText(log, operators)};
+}
+
+ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
+  std::vector<std::string> operators;
+  if (log.station.multiOperator()) operators = operatorCalls(operatorFileBytes(contest));
+  CabrilloInput input{log, claimedScore(log.station, totals), operators,
+                      std::string("Zenquill for IOTA QZICHECK ") + kVersionText};
+  return {contest + ".CBR", cabrilloText(input)};
+}
+
+ReportFile dupeSheetReport(const std::string& contest, const DupeSheets& sheets) {
+  return {contest + ".DUP", sheets.text};
+}
+
+ReportFile multSummaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
+  return {contest + ".MUL", multSummaryText(totals, log.station.call)};
+}
+
+ReportFile summaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
+  return {contest + ".SUM", summarySheetText(log.station, totals)};
+}
+
+ReportFile adifReport(const std::string& contest, const AdifExport& adif) {
+  return {contest + ".ADI", adif.text};
+}
+
+ReportFile printReport(const std::string& contest, const CheckLog& log, int band) {
+  return {printFileName(contest, band), printFileText(log, band)};
+}
+
+}  // namespace qz::check

@@ -1,0 +1,40 @@
+#pragma once
+// The report files of the post-contest program, made the same way for the
+// menu jobs and for batch mode: each job builds its name and bytes from the
+// parsed contest file, and writeReport puts them on disk.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "checker/adif_export.h"
+#include "checker/check_log.h"
+#include "checker/dupe_sheets.h"
+
+namespace qz::check {
+
+inline constexpr const char* kVersionText = "V0.1";
+
+struct ReportFile {
+  std::string name;
+  std::string bytes;
+};
+
+// Creates the file anew; false with the reason when it cannot be written.
+bool writeReport(const ReportFile& file, std::string& error);
+
+// The contest name as a file base: upper case, letters and digits only, so a
+// typed name cannot lead a report or the contest file into another directory.
+std::string contestBaseName(const std::string& typed);
+
+// NAME.OPR of the contest, empty when there is none.
+std::string operatorFileBytes(const std::string& contest);
+
+ReportFile entryFileReport(const std::string& contest, const CheckLog& log);
+ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
+ReportFile dupeSheetReport(const std::string& contest, const DupeSheets& sheets);
+ReportFile multSummaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
+ReportFile summaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
+ReportFile adifReport(const std::string& contest, const AdifExport& adif);
+ReportFile printReport(const std::string& contest, const CheckLog& log, int band);
+
+}  // namespace qz::check

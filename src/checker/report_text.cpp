@@ -1,0 +1,66 @@
+#include "checker/report_text.h"
+
+#include <cstdlib>
+
+namespace qz::check {
+
+std::string usualNumber(long long value) {
+  std::string digits = std::to_string(value < 0 ? -value : value);
+  return (value < 0 ? "-" : " ") + digits + " ";
+}
+
+std::string picture(long long value, int width) {
+  return padLeft(std::to_string(value), static_cast<size_t>(width));
+}
+
+long long valueOf(std::string_view text) {
+  size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
+  long long value = 0;
+  for (; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    if (value < 100'000'000'000'000LL) value = value * 10 + (c - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::string trimRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
+}
+
+std::string padRight(std::string_view text, size_t width) {
+  std::string out(text.substr(0, width));
+  out.resize(width, ' ');
+  return out;
+}
+
+std::string padLeft(std::string_view text, size_t width) {
+  if (text.size() >= width) return std::string(text);
+  return std::string(width - text.size(), ' ') + std::string(text);
+}
+
+std::string blankLeadingZero(std::string_view field) {
+  std::string out(field);
+  if (!out.empty() && out[0] == '0') out[0] = ' ';
+  return out;
+}
+
+ColumnLine& ColumnLine::put(size_t column, std::string_view text) {
+  if (column == 0) return *this;
+  size_t at = column - 1;
+  if (text_.size() < at + text.size()) text_.resize(at + text.size(), ' ');
+  text_.replace(at, text.size(), text);
+  return *this;
+}
+
+ColumnLine& ColumnLine::putEndingAt(size_t column, std::string_view text) {
+  if (text.size() > column) return put(1, text);
+  return put(column + 1 - text.size(), text);
+}
+
+}  // namespace qz::check
