@@ -1,16 +1,16 @@
 #include "checker/report_text.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include "toolkit/number_format.h"
 
 namespace qz::check {
 
-std::string usualNumber(long long value) {
-  std::string digits = std::to_string(value < 0 ? -value : value);
-  return (value < 0 ? "-" : " ") + digits + " ";
-}
+std::string usualNumber(long long value) { return basicNumber(static_cast<long>(value)); }
 
 std::string picture(long long value, int width) {
-  return padLeft(std::to_string(value), static_cast<size_t>(width));
+  return qz::picture(static_cast<double>(value), std::string(static_cast<size_t>(std::max(width, 1)), '#'));
 }
 
 long long valueOf(std::string_view text) {
