@@ -1,0 +1,177 @@
+// Loading untrusted contest files, the totals, and batch mode's answers.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "checker/batch_mode.h"
+#include "checker/check_log.h"
+#include "checker/report_jobs.h"
+#include "checker_fixture.h"
+
+namespace qz::check::test {
+namespace {
+
+TEST(Totals, FixtureCountsFromTheStoredFlags) {
+  CheckTotals t = countTotals(fixtureLog());
+  EXPECT_EQ(t.qsoCount, 30);
+  EXPECT_EQ(t.overall.dupes, 3);
+  EXPECT_EQ(t.overall.mults, 20);
+  EXPECT_EQ(t.overall.points, 333) << "dupes carry points in the file but add none";
+  EXPECT_EQ(t.byBandMode[2][0].qsos, 9);   // 20 m CW
+  EXPECT_EQ(t.byBandMode[2][0].dupes, 1);
+  EXPECT_EQ(t.byBandMode[2][1].mults, 3);  // 20 m SSB
+  EXPECT_EQ(t.byMode[1].points, 126);
+  EXPECT_EQ(t.multLists[4], (std::vector<std::string>{"EU115 SSB", "EU115 CW "}));
+}
+
+TEST(Load, DamagedFilesAreRefusedWithTheirMessage) {
+  std::string good = fixtureBytes("GB0ISL.ALL");
+  std::string shortLine = good;
+  shortLine.erase(good.find("\r\n", 12 * 56 + 2 * 56) - 1, 1);  // QSO 3 loses a character
+  std::string badBand = good;
+  badBand[12 * 56 + 4 * 56 + 1] = '6';  // QSO 5 on band 6
+  struct Case {
+    std::string bytes;
+    LoadError error;
+    int position;
+    std::string message;
+  } cases[] = {
+      {shortLine, LoadError::BadLength, 3, " Error loading QSO 3    Length should be 54 "},
+      {badBand, LoadError::BadBand, 5, "Invalid Band No. when loading QSOsat\tQSO serial 5 "},
+      {good.substr(0, 12 * 56 + 30), LoadError::BadLength, 1, " Error loading QSO 1    Length should be 54 "},
+  };
+  for (const Case& c : cases) {
+    LoadResult r = loadContest(c.bytes);
+    EXPECT_EQ(r.error, c.error);
+    EXPECT_EQ(r.qsoPosition, c.position);
+    EXPECT_EQ(loadErrorText(r, "X.ALL"), c.message);
+  }
+}
+
+TEST(Load, StationLinesOnlyAndLineEnds) {
+  LoadResult empty = loadContest(fixtureBytes("GB0ISL.ALL").substr(0, 12 * 56));
+  EXPECT_TRUE(empty.ok());
+  EXPECT_EQ(countTotals(empty.log).qsoCount, 0);
+  EXPECT_EQ(empty.log.station.call, "GB0ISL");
+  EXPECT_EQ(empty.log.station.creator, "V1.00");
+  EXPECT_EQ(empty.log.station.contestType, 16);
+  // LF-only ends and a last line without an end still read.
+  Qso q;
+  std::string lf = contestBytes({q.record()});
+  std::string plain;
+  for (char c : lf)
+    if (c != '\r') plain += c;
+  plain.pop_back();
+  EXPECT_EQ(loadContest(plain).log.qsos.size(), 1u);
+}
+
+TEST(Load, StoreHoldsElevenThousandAndRefusesMore) {
+  auto records = manyRecords(11000);
+  EXPECT_TRUE(loadContest(contestBytes(records)).ok());
+  records.push_back(records.back());
+  LoadResult r = loadContest(contestBytes(records));
+  EXPECT_EQ(r.error, LoadError::TooMany);
+  EXPECT_EQ(loadErrorText(r, ""), "Too many QSOs - the limit is 11000 ");
+}
+
+TEST(Load, MultipliersBeyondFourHundredOnABand) {
+  std::vector<std::string> records;
+  for (int i = 1; i <= 999; ++i) {
+    Qso q;
+    q.number = i;
+    q.mult = 'M';
+    q.iota = "OC" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i);
+    records.push_back(q.record());
+  }
+  CheckTotals t = countTotals(logOf(records));
+  EXPECT_EQ(t.multLists[2].size(), 999u);
+  EXPECT_EQ(t.multLists[2].back(), "OC999 CW ");
+}
+
+TEST(Load, WildcardCallsAreOnlyWarnings) {
+  Qso a, b;
+  b.call = "G3A?C";
+  b.number = 2;
+  LoadResult r = loadContest(contestBytes({a.record(), b.record()}));
+  EXPECT_TRUE(r.ok());
+  EXPECT_EQ(r.wildcardCalls, std::vector<int>{2});
+}
+
+TEST(Load, RandomAndMangledBytesNeverCrashEitherPath) {
+  std::mt19937 rng(1234);
+  std::string good = fixtureBytes("GB0ISL.ALL");
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    if (round % 3 == 0) {
+      bytes.resize(rng() % 4000);
+      for (char& c : bytes) c = static_cast<char>(rng() % 256);
+    } else {
+      bytes = good.substr(0, rng() % good.size());
+      for (int k = 0; k < 5; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng() % 256);
+      if (round % 3 == 2) bytes.insert(rng() % bytes.size(), std::string(rng() % 200, 'X'));
+    }
+    LoadResult r = loadContest(bytes);
+    if (!r.ok()) continue;
+    CheckTotals t = countTotals(r.log);
+    EXPECT_EQ(t.qsoCount, static_cast<int>(r.log.qsos.size()));
+    // Every report builds from whatever the load accepted.
+    qz::test::TempDir dir;
+    dir.write("FUZZ.ALL", bytes);
+    std::ostringstream out, err;
+    int status = runBatch({"FUZZ", "--write", "all"}, out, err);
+    EXPECT_TRUE(status == 0 || status == 1) << err.str();
+  }
+}
+
+TEST(Batch, ProblemsGoToStandardErrorWithAStatus) {
+  qz::test::TempDir dir;
+  std::string good = fixtureBytes("GB0ISL.ALL");
+  dir.write("SHORT.ALL", good.substr(0, good.size() - 3));
+  dir.write("LONG.ALL", good.substr(0, 13 * 56 - 2) + "XX\r\n");
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string errPart;
+  } cases[] = {
+      {{"NONE", "--write", "log"}, 1, "NONE.ALL cannot be found"},
+      {{"SHORT", "--write", "log"}, 1, "Error loading QSO 30    Length should be 54"},
+      {{"LONG", "--write", "log"}, 1, "Error loading QSO 1 "},
+      {{"X", "--write", "log,zip"}, 2, "unknown report zip"},
+      {{"X"}, 2, "--write"},
+      {{"--write", "log"}, 2, "contest name"},
+      {{"X", "--write", "log", "--print-band", "160"}, 2, "--print-band"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    if (c.args.size() == 1) {
+      EXPECT_FALSE(wantsBatch(c.args));
+      continue;
+    }
+    EXPECT_EQ(runBatch(c.args, out, err), c.status) << c.errPart;
+    EXPECT_NE(err.str().find(c.errPart), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+  EXPECT_FALSE(std::filesystem::exists("SHORT.LOG"));
+}
+
+TEST(Batch, HelpAndOptions) {
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"--help"}, out, err), 0);
+  EXPECT_NE(out.str().find("--write LIST"), std::string::npos);
+
+  qz::test::TempDir dir;
+  copyFixture(dir);
+  std::ostringstream out2, err2;
+  ASSERT_EQ(runBatch({"gb0isl", "--write", "DUP,prt", "--dupes", "all", "--print-band", "40"}, out2, err2), 0);
+  EXPECT_EQ(out2.str(), "wrote GB0ISL.DUP\nwrote GB0ISL.40\n");
+  EXPECT_EQ(dir.read("GB0ISL.DUP").rfind("GB0ISL  Sorted Checklist     * = Dupe    Page 1 \r\n", 0), 0u);
+  EXPECT_NE(dir.read("GB0ISL.40").find("40 Metres"), std::string::npos);
+}
+
+TEST(Batch, ContestNameCannotLeaveTheDirectory) {
+  EXPECT_EQ(contestBaseName("../etc/-x y"), "ETCXY");
+}
+
+}  // namespace
+}  // namespace qz::check::test
