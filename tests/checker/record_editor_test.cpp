@@ -1,0 +1,115 @@
+// The record editor: column rules, descriptions, scrolling and the in-place write-back.
+#include <gtest/gtest.h>
+
+#include "checker/check_program.h"
+#include "checker/record_editor.h"
+#include "checker/report_text.h"
+#include "checker_fixture.h"
+
+namespace qz::check::test {
+namespace {
+
+using qz::test::TempDir;
+using qz::test::TestHost;
+
+TEST(RecordEditor, ColumnRules) {
+  struct Case {
+    int column;
+    std::string allowed, refused;
+  } cases[] = {
+      {1, "01", "2 A"},  {2, "12345", "06"},  {14, " /9Z", ""},    {17, "01", "2"},
+      {21, "012", "3"},  {23, "05", "6"},     {29, " 19A", "0B"},  {32, " A", "B"},
+      {44, " D", "MX"},  {45, " M", "XD"},    {46, " M", "D"},     {50, "09", " A"},
+      {53, "5", " "},    {42, "Q/ ", ""},
+  };
+  for (const Case& c : cases) {
+    for (char ch : c.allowed) EXPECT_TRUE(columnAllows(c.column, ch)) << c.column << " '" << ch << "'";
+    for (char ch : c.refused) EXPECT_FALSE(columnAllows(c.column, ch)) << c.column << " '" << ch << "'";
+  }
+  EXPECT_EQ(columnDescription(14), "Callsign:");
+  EXPECT_EQ(columnDescription(26), "Time:  HHMMSS - Hours Minutes Seconds");
+  EXPECT_EQ(columnDescription(43), "");
+  EXPECT_EQ(columnDescription(45), "M if IOTA Multiplier");
+}
+
+// Runs the program into the editor with the keys, then leaves it and the program.
+void editWith(TestHost& host, const std::function<void(TestHost&)>& keys) {
+  host.type("1\r");
+  keys(host);
+  host.press(Key::character(chr::Esc)).type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+}
+
+TEST(RecordEditor, ChangingOneCharacterKeepsTheFileLength) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  TestHost host;
+  editWith(host, [](TestHost& h) {
+    h.pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+    h.type("x").type("m");  // X refused, M stored
+    h.pressExtended(scan::Down);
+  });
+  std::string after = dir.read("GB0ISL.ALL");
+  ASSERT_EQ(after.size(), before.size());
+  std::string expected = before;
+  expected[12 * 56 + 44] = 'M';
+  EXPECT_EQ(after, expected);
+}
+
+TEST(RecordEditor, ScreenDescriptionAndScrolling) {
+  TempDir dir;
+  copyFixture(dir);
+  TestHost host;
+  host.type("1\r");
+  for (int i = 0; i < 13; ++i) host.pressExtended(scan::Right);  // column 14
+  for (int i = 0; i < 11; ++i) host.pressExtended(scan::Down);   // the 12th Down scrolls
+  EXPECT_THROW(runQzicheck(host, std::string("GB0ISL")), qz::test::ScriptExhausted);
+  const Screen& s = host.screen();
+  EXPECT_EQ(s.text(1, 10, 1)[0], static_cast<char>(201));
+  EXPECT_EQ(s.text(1, 26, 27), "  Edit - After the Contest ");
+  EXPECT_EQ(s.text(15, 13, 20), "Callsign:           ");
+  EXPECT_EQ(s.text(17, 13, 57), "You can't DELETE characters - use Space Bar to clear them");
+  EXPECT_EQ(s.text(25, 20, 29), "Esc to return to QZCHECK Menu");
+  // The window moved down one QSO: row 3 shows QSO 2, row 13 QSO 12, and the cursor is on it.
+  const CheckLog log = fixtureLog();
+  EXPECT_EQ(s.text(3, 13, 54), log.qsos[1]);
+  EXPECT_EQ(s.text(13, 13, 54), log.qsos[11]);
+  EXPECT_EQ(s.row(), 13);
+  EXPECT_EQ(s.col(), 26);
+  EXPECT_EQ(s.cell(3, 15).fg, 15) << "the callsign is highlighted";
+  EXPECT_EQ(s.cell(3, 13).fg, 7);
+}
+
+TEST(RecordEditor, ShortLogPagesStayPut) {
+  TempDir dir;
+  std::vector<std::string> records = manyRecords(5);
+  dir.write("FIVE.ALL", contestBytes(records));
+  TestHost host;
+  host.type("1\r").pressExtended(scan::PgDn);
+  for (int i = 0; i < 6; ++i) host.pressExtended(scan::Down);  // stops on QSO 5
+  host.pressExtended(scan::Right).type("6").type("5");
+  host.press(Key::character(chr::Esc)).type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("FIVE")), 0);
+  std::string expected = contestBytes(records);
+  expected[12 * 56 + 4 * 56 + 1] = '5';
+  EXPECT_EQ(dir.read("FIVE.ALL"), expected);
+}
+
+TEST(RecordEditor, EditAsksForARecountBeforeTheSummarySheet) {
+  TempDir dir;
+  copyFixture(dir);
+  TestHost host;
+  host.type("1\r");
+  host.pressExtended(scan::End);
+  for (int i = 0; i < 9; ++i) host.pressExtended(scan::Left);
+  host.type("M").press(Key::character(chr::Esc));
+  host.type("6\r9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+  // QSO 1 (20 m CW, 3 points) is now a multiplier: 21 x 333.
+  EXPECT_NE(dir.read("GB0ISL.SUM").find("Total Claimed Score      6993"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qz::check::test
