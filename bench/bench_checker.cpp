@@ -1,0 +1,54 @@
+// Batch mode writing every report for a contest file of 11,000 QSOs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "checker/batch_mode.h"
+#include "checker/check_log.h"
+
+namespace {
+
+std::string bigContest() {
+  std::string out = "  16         0         0         0 11000         V1.00\r\n";
+  const char* station[] = {"GB0ISL", "Op", "Addr", "", "", "", "", "MIX", "EU005", "", "M"};
+  for (const char* s : station) {
+    std::string line(s);
+    line.resize(54, ' ');
+    out += line + "\r\n";
+  }
+  for (int i = 1; i <= qz::kQsoLimit; ++i) {
+    char rec[64];
+    bool mult = i % 9 == 0, dupe = i % 13 == 0;
+    std::snprintf(rec, sizeof rec, "%c%cK%04dXYZ    260726%02d%02d00599599%04d%s  %c%c %04d  %s", i % 3 ? '0' : '1',
+                  static_cast<char>('1' + i % 5), i % 10000, (i / 500) % 24, i % 60, i % 10000,
+                  mult ? "EU005" : "     ", dupe ? 'D' : ' ', mult ? 'M' : ' ', i % 10000, mult ? "15" : "03");
+    out += std::string(rec, 54) + "\r\n";
+  }
+  return out;
+}
+
+void BM_BatchAllReports(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "qz_bench_checker";
+  std::filesystem::create_directories(dir);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream(dir / "BIG.ALL", std::ios::binary) << bigContest();
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    int status = qz::check::runBatch({"BIG", "--write", "all"}, out, err);
+    if (status != 0) state.SkipWithError(err.str().c_str());
+    benchmark::DoNotOptimize(out.str());
+  }
+  state.SetItemsProcessed(state.iterations() * qz::kQsoLimit);
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchAllReports)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
