@@ -172,3 +172,23 @@ TEST(RateAnalysis, ScreenColumns) {
 
 }  // namespace
 }  // namespace qz::check::test
+
+namespace qz::check::test {
+namespace {
+
+TEST(Menu, AnotherContestAfterTheSummarySheetIsCountedAfresh) {
+  qz::test::TempDir dir;
+  copyFixture(dir);
+  Qso one;
+  one.mult = 'M';
+  one.iota = "OC001";
+  dir.write("OTHER.ALL", contestBytes({one.record()}));
+  qz::test::TestHost host;
+  host.type("GB0ISL\r").type("6\r").type("OTHER\r").type("3\r").type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::nullopt), 0);
+  EXPECT_NE(dir.read("GB0ISL.SUM").find("6660"), std::string::npos);
+  EXPECT_EQ(dir.read("OTHER.MUL"), "\r\nGB0ISL   -   IOTA Multipliers for 20m Metres\r\n\r\nOC001 CW   \r\n\r\n\r\n");
+}
+
+}  // namespace
+}  // namespace qz::check::test
