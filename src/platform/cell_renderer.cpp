@@ -113,7 +113,6 @@ void CellRenderer::render(const Screen& screen) {
   generation_ = screen.generation();
 
   int visibility = screen.cursorVisible() ? (screen.cursorEnd() - screen.cursorStart() >= 3 ? 2 : 1) : 0;
-  if (visibility != 0) terminal_.cursorStyle(visibility == 2);
   if (visibility != cursorVisibility_) {
     // Not every terminal knows each visibility; the block falls back to the normal cursor.
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);
@@ -122,6 +121,7 @@ void CellRenderer::render(const Screen& screen) {
   wmove(stdscr, screen.row() - 1, screen.col() - 1);
   wnoutrefresh(stdscr);
   doupdate();
+  if (visibility != 0) terminal_.cursorStyle(visibility == 2);
 }
 
 }  // namespace qz

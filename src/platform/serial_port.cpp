@@ -88,11 +88,11 @@ class PosixSerialLine : public SerialLine {
   int fd_;
 };
 
-bool applySettings(int fd, const LineSettings& s) {
+}  // namespace
+
+bool lineTermios(const LineSettings& s, termios& t) {
   speed_t speed;
   if (!speedOf(s.baud, speed)) return false;
-  termios t{};
-  if (tcgetattr(fd, &t) != 0) return false;
   cfmakeraw(&t);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD;
@@ -114,10 +114,14 @@ bool applySettings(int fd, const LineSettings& s) {
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;
-  if (cfsetispeed(&t, speed) != 0 || cfsetospeed(&t, speed) != 0) return false;
-  return tcsetattr(fd, TCSANOW, &t) == 0;
+  return cfsetispeed(&t, speed) == 0 && cfsetospeed(&t, speed) == 0;
 }
 
+namespace {
+bool applySettings(int fd, const LineSettings& s) {
+  termios t{};
+  return tcgetattr(fd, &t) == 0 && lineTermios(s, t) && tcsetattr(fd, TCSANOW, &t) == 0;
+}
 }  // namespace
 
 std::unique_ptr<SerialLine> openSerialPort(const std::string& device, const LineSettings& settings,

@@ -1,5 +1,7 @@
 #pragma once
 // Serial lines through termios: raw mode, reads that never wait, DTR and RTS.
+#include <termios.h>
+
 #include <memory>
 #include <string>
 
@@ -12,5 +14,9 @@ namespace qz {
 // device; Other for anything else (no permission, a setting it refuses).
 std::unique_ptr<SerialLine> openSerialPort(const std::string& device, const LineSettings& settings,
                                            OpenFailure& failure);
+
+// Turns termios t into the raw line the settings ask for; false for a
+// setting the line cannot have (an unknown speed, parity or size).
+bool lineTermios(const LineSettings& settings, termios& t);
 
 }  // namespace qz

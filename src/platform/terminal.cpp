@@ -158,7 +158,7 @@ Terminal::Terminal(const Options& options) : options_(options) {
 
 Terminal::~Terminal() {
   if (!suspended_) {
-    if (const char* se = stringCap("Se")) putp_sp(static_cast<SCREEN*>(screen_), se);
+    sendCap("Se");
     endwin();
   }
   if (options_.handleSignals) {
@@ -187,7 +187,7 @@ void Terminal::buildRestoreSequence() {
 
 void Terminal::suspend() {
   if (suspended_) return;
-  if (const char* se = stringCap("Se")) putp_sp(static_cast<SCREEN*>(screen_), se);
+  sendCap("Se");
   endwin();
   cursorStyle_ = -1;
   suspended_ = true;
@@ -238,7 +238,24 @@ void Terminal::cursorStyle(bool block) {
   int style = block ? 2 : 4;  // steady block, steady underline
   if (style == cursorStyle_) return;
   cursorStyle_ = style;
-  if (const char* ss = stringCap("Ss")) putp_sp(static_cast<SCREEN*>(screen_), tiparm(ss, style));
+  if (const char* ss = stringCap("Ss")) sendBytes(tiparm(ss, style));
+}
+
+void Terminal::sendCap(const char* name) {
+  if (const char* cap = stringCap(name)) sendBytes(cap);
+}
+
+// Straight to the terminal: called only when curses has flushed its own output.
+void Terminal::sendBytes(const char* bytes) {
+  if (!bytes) return;
+  size_t left = std::strlen(bytes);
+  while (left > 0) {
+    ssize_t n = ::write(options_.outFd, bytes, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    bytes += n;
+    left -= static_cast<size_t>(n);
+  }
 }
 
 }  // namespace qz

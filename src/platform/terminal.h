@@ -38,11 +38,14 @@ class Terminal {
   int colours() const { return colours_; }
   int inFd() const { return options_.inFd; }
 
-  // Sets the cursor shape where the terminal can (block or underline).
+  // Sets the cursor shape where the terminal can (block or underline); call
+  // after the screen update, so that it follows what curses has sent.
   void cursorStyle(bool block);
 
  private:
   void buildRestoreSequence();
+  void sendCap(const char* name);
+  void sendBytes(const char* bytes);
 
   Options options_;
   void* screen_ = nullptr;  // the curses SCREEN
