@@ -51,11 +51,7 @@ class DevicePrinter : public Printer {
 
   int status() override {
     int raw = 0;
-    if (isDevice_ && ioctl(fd_, LPGETSTATUS, &raw) == 0) {
-      // The port gives busy and ack inverted against the status byte the
-      // programs know (bit 7 not busy, bit 3 error): flip them as the BIOS did.
-      return ((raw & 0xF8) ^ 0x48) & 0xFF;
-    }
+    if (isDevice_ && ioctl(fd_, LPGETSTATUS, &raw) == 0) return biosPrinterStatus(raw);
     return kPrinterReady;
   }
 
@@ -112,6 +108,8 @@ std::unique_ptr<Printer> startSpooler(const std::string& command) {
 }
 
 }  // namespace
+
+int biosPrinterStatus(int portStatus) { return ((portStatus & 0xF8) ^ 0x48) & 0xFF; }
 
 std::unique_ptr<Printer> openPrinterPort(const std::string& device) {
   if (device == "lp" || device == "lpr") return startSpooler(device);

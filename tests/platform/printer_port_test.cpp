@@ -30,6 +30,20 @@ TEST(PrinterPort, FileOrDeviceIsAppendedWithCrLf) {
   EXPECT_FALSE(openPrinterPort(""));
 }
 
+TEST(PrinterPort, PortStatusBecomesTheStatusByte) {
+  struct Case {
+    int port, status;
+  };
+  const Case cases[] = {
+      {0xDF, kPrinterReady},  // not busy, no ack, selected, no fault
+      {0x5F, 0x10},           // busy
+      {0xFF, 0xB0},           // out of paper
+      {0xD7, 0x98},           // fault
+      {0xCF, 0x80},           // switched off line
+  };
+  for (auto c : cases) EXPECT_EQ(biosPrinterStatus(c.port), c.status) << std::hex << c.port;
+}
+
 // Puts a stand-in spooler first on the PATH for the test's lifetime.
 class FakeSpooler {
  public:
