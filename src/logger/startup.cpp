@@ -1,0 +1,224 @@
+#include "logger/startup.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "logger/end_of_run.h"
+#include "logger/setup_questions.h"
+#include "logger/startup_rules.h"
+#include "logger/startup_screens.h"
+#include "toolkit/error_beep.h"
+
+namespace qz {
+
+namespace {
+
+// The contest types a new contest is shown; this logger always writes type 16.
+const char* const kContestTypes[12] = {
+    "RSGB IOTA Contest",          "ARRL DX Contest - both sides",
+    "RSGB Contests   - both sides", "UBA  Contest    - both sides",
+    "IARU Region 1 CW & SSB Field Day", "SAC  Contest    - DX side",
+    "Helvetia, PACC  - DX side",  "King of Spain   - DX side",
+    "RSGB CW & SSB Field Day",    "RSGB Commonwealth Contest",
+    "CQ WW, WPX & 16Om Contests", "IARU HF Championship"};
+
+constexpr long long kMemoryNeeded = 1'000'000;
+
+void beep(LoggerSession& session) { ErrorBeep(session.host, session.soundOn); }
+
+// The program ends with the screen in plain colours.
+void endScreen(Screen& s) {
+  s.setPalette0(0);
+  s.color(7, 0);
+  s.clear();
+}
+
+void failure(LoggerSession& session, int row, int col, const std::string& text) {
+  Screen& s = session.host.screen();
+  endScreen(s);
+  s.put(row, col, text, 7, 0);
+  session.file.close();
+  session.failed = true;
+}
+
+std::string dataPath(const StartupParts& parts, const std::string& name) {
+  return parts.dataFile ? parts.dataFile(name) : name;
+}
+
+// Contest selection: the name asked or given, a new file created or an
+// existing one recognised. False when the run ended here.
+bool selectContest(LoggerSession& session, const CommandLine& line) {
+  Host& host = session.host;
+  Screen& s = host.screen();
+  RunState& run = session.run;
+  const RunColours& c = run.colours;
+
+  s.put(6, 5, "Contest Name", c.emphasisFg(), c.window);
+  if (!line.contest.empty()) {
+    run.contest = line.contest;
+    s.put(6, 20, run.contest, c.valueFg(), c.window);
+  } else {
+    std::string name;
+    while (name.empty()) {
+      int curpos = 0, endkey = 0, keycode = 0, alldig = 0;
+      XXINPUT(host, session.editor, name, "N", 1, static_cast<int>(kContestNameLength), 6, 20,
+              curpos, endkey, keycode, alldig, session.insert, 0, c.valueFg(), c.window, 1);
+      name = cleanContestName(name);
+      if (endkey == 0) name.clear();
+    }
+    if (isQuitWord(name)) {
+      endScreen(s);
+      return false;
+    }
+    run.contest = name;
+  }
+
+  const std::string path = contestFileName(run.contest);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(path, ec);
+  if (!exists) {
+    s.put(8, 33, std::string("16 = ") + kContestTypes[0], c.emphasisFg(), c.window);
+    for (int i = 1; i < 12; ++i) s.put(8 + i, 38, kContestTypes[i], c.normalFg(), c.window);
+    s.put(8, 11, "Press any key", c.emphasisFg(), c.window);
+    s.put(9, 11, "to continue.", c.emphasisFg(), c.window);
+    host.readKey();
+    for (int row = 7; row <= 19; ++row) s.blank(row, 5, 74, c.normalFg(), c.window);
+  }
+  // The station form's invitation to finish with TAB.
+  s.put(19, 32, "Press ", c.emphasisFg(), c.window);
+  s.put(19, 38, "TAB", c.valueFg(), c.window);
+  s.put(19, 41, " to finish", c.emphasisFg(), c.window);
+  if (!exists) {
+    s.put(6, 48, "Creating new file", c.valueFg(), c.window);
+    host.pause(2);
+    std::string error;
+    if (!ContestFile::create(path, kVersionMark, error)) {
+      failure(session, 12, 10, "Cannot create " + path + " - your disk is write-protected.");
+      beep(session);
+      return false;
+    }
+    s.blank(6, 48, 30, c.normalFg(), c.window);
+  }
+
+  std::optional<std::vector<std::string>> lines = readLines(path);
+  std::string error;
+  if (!lines || lines->empty() || !isContestFile((*lines)[0]) || !session.file.open(path, error)) {
+    failure(session, 12, 1, std::string(kNotContestFile));
+    return false;
+  }
+  run.directory = std::filesystem::current_path(ec).string();
+  session.header = parseHeader((*lines)[0]);
+  session.station.lines = stationLinesOf(*lines);
+  return true;
+}
+
+}  // namespace
+
+LoggingExit LoggingNotBuilt::run(LoggerSession& session) {
+  Screen& s = session.host.screen();
+  s.color(7, 0);
+  s.clear();
+  s.put(12, 10, "The logging screen is not built yet - press any key to end the run.", 15, 0);
+  session.host.readKey();
+  return LoggingExit::End;
+}
+
+bool StartUp(LoggerSession& session, const std::string& argument, const StartupParts& parts) {
+  Host& host = session.host;
+  Screen& s = host.screen();
+  RunState& run = session.run;
+
+  CommandLine line = parseCommandLine(argument);
+  run.colours.monochrome = line.monochrome;
+  if (parts.readConfiguration) parts.readConfiguration(session);
+  if (line.monochrome) {
+    run.colours.window = 0;
+  } else {
+    s.setPalette0(session.background);
+  }
+
+  s.color(7, 0);
+  s.clear();
+  if (host.freeMemory() <= kMemoryNeeded) {
+    failure(session, 10, 10, "Not enough EMS memory available to run QZIOTA");
+    s.put(12, 1, "DEVICE=C:\\WINDOWS\\EMM386.EXE is required in your CONFIG.SYS file", 7, 0);
+    return false;
+  }
+
+  DrawBanner(s, run.colours);
+  if (!selectContest(session, line)) return false;
+
+  StationFormHooks hooks;
+  hooks.loadReference = [&] { return !parts.loadReference || parts.loadReference(session); };
+  if (parts.lookupOwnCall) {
+    hooks.lookupOwnCall = [&](const std::string& call) { return parts.lookupOwnCall(session, call); };
+  }
+  hooks.errorBeep = [&] { beep(session); };
+  StationFormColours formColours{run.colours.text, run.colours.window};
+  std::string error;
+  switch (RunStationForm(host, session.editor, session.insert, formColours, hooks, session.station,
+                         session.file, error)) {
+    case StationFormResult::Finished:
+      break;
+    case StationFormResult::Quit:
+      endScreen(s);
+      session.file.close();
+      return false;
+    case StationFormResult::MissingReference:
+      failure(session, 12, 2, "The Country/Prefix reference file DXCC.CTY");
+      s.put(13, 2, "or the IOTA reference file IOTA.REF is missing", 7, 0);
+      return false;
+    case StationFormResult::WriteFailed:
+      failure(session, 12, 10, "Cannot write " + contestFileName(run.contest) + " - " + error);
+      beep(session);
+      return false;
+  }
+  const StationLines& station = session.station.lines;
+  run.modeCategory = station.modeCategory;
+  run.multiOp = station.singleMulti == "M";
+
+  if (wantsIslandMessage(station.ownIota) &&
+      ShowMessageFile(host, run.colours, dataPath(parts, "IOTA.MSG"))) {
+    host.readKey();
+  }
+
+  // The header as it stands after the form (the form does not change line 1).
+  std::optional<std::vector<std::string>> lines = readLines(contestFileName(run.contest));
+  if (lines && !lines->empty()) session.header = parseHeader((*lines)[0]);
+
+  DrawBanner(s, run.colours);
+  SetupHooks setup;
+  if (parts.loadLog) setup.loadLog = [&] { return parts.loadLog(session); };
+  if (parts.readOperator) setup.readOperator = [&] { return parts.readOperator(session); };
+  if (parts.writeOperator) {
+    setup.writeOperator = [&](const std::string& call) { parts.writeOperator(session, call); };
+  }
+  setup.errorBeep = [&] { beep(session); };
+  if (SetupQuestions(host, session.editor, session.insert, run, setup) == SetupResult::Ended) {
+    session.file.close();
+    return false;
+  }
+  s.color(7, 0);
+  s.clear();
+  return true;
+}
+
+int RunLogger(Host& host, const std::string& argument, const StartupParts& parts,
+              LoggingScreen& screen) {
+  LoggerSession session(host);
+  if (StartUp(session, argument, parts) && screen.run(session) == LoggingExit::End) {
+    EndOfRunSteps steps;
+    if (parts.rewriteHeader) {
+      steps.rewriteHeader = [&](std::string& error) { return parts.rewriteHeader(session, error); };
+    }
+    if (parts.writeConfiguration) {
+      steps.writeConfiguration = [&](const RunState&) { parts.writeConfiguration(session); };
+    }
+    steps.closeFiles = [&] { session.file.close(); };
+    steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
+    EndOfRun(host, session.run, steps);
+  }
+  return session.failed ? 1 : 0;
+}
+
+}  // namespace qz

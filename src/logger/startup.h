@@ -1,0 +1,74 @@
+#pragma once
+// The logger's run: start-up from the command line through contest selection,
+// the station form, the island message and the setup questions; then the
+// logging screen; then the end of the run.
+#include <functional>
+#include <string>
+
+#include "core/contest_file.h"
+#include "core/station_form.h"
+#include "logger/run_state.h"
+#include "platform/host.h"
+#include "toolkit/field_editor.h"
+
+namespace qz {
+
+// Everything a run owns, handed to the logging screen.
+struct LoggerSession {
+  explicit LoggerSession(Host& h) : host(h) {}
+  Host& host;
+  RunState run;
+  FieldEditorShared editor;
+  int insert = 0;  // the editor's insert mode, shared by every field
+  bool soundOn = true;
+  int background = 32;  // palette value of the configured screen background
+  bool failed = false;  // the run ended on a failure
+  ContestFile file;
+  ContestHeader header;  // as read at start-up
+  StationForm station;
+};
+
+// Why the logging screen handed the run back.
+enum class LoggingExit {
+  End,    // END: the end-of-run sequence follows
+  Ended,  // the screen already ended the program (its message is shown)
+};
+
+// The logging screen, plugged in by the program.
+class LoggingScreen {
+ public:
+  virtual ~LoggingScreen() = default;
+  virtual LoggingExit run(LoggerSession& session) = 0;
+};
+
+// Stands in for the logging screen until it is built: a notice, a key, END.
+class LoggingNotBuilt : public LoggingScreen {
+ public:
+  LoggingExit run(LoggerSession& session) override;
+};
+
+// The parts of a run that live elsewhere in the logger.
+struct StartupParts {
+  // Reads QZCONFIG.TXT into the session: colours, background, report style,
+  // sound, and the name and address the station form starts from.
+  std::function<void(LoggerSession&)> readConfiguration;
+  std::function<void(LoggerSession&)> writeConfiguration;
+  std::function<bool(LoggerSession&)> loadReference;  // false: a reference file is missing
+  std::function<OwnCountry(LoggerSession&, const std::string&)> lookupOwnCall;
+  std::function<bool(LoggerSession&)> loadLog;        // false: the load ended the program
+  std::function<std::string(LoggerSession&)> readOperator;
+  std::function<void(LoggerSession&, const std::string&)> writeOperator;
+  std::function<bool(LoggerSession&, std::string& error)> rewriteHeader;
+  // The path of a shipped file such as IOTA.MSG.
+  std::function<std::string(const std::string&)> dataFile;
+};
+
+// Start-up up to the logging screen; false when the run ended on the way
+// (QUIT or END typed, or a failure with its message on the screen).
+bool StartUp(LoggerSession& session, const std::string& argument, const StartupParts& parts);
+
+// The whole run; the exit status of the program (0 unless a failure ended it).
+int RunLogger(Host& host, const std::string& argument, const StartupParts& parts,
+              LoggingScreen& screen);
+
+}  // namespace qz
