@@ -181,8 +181,9 @@ class Form {
   }
 
   // Edits a field until it is left with Enter, Space, Tab or Shift-Tab; returns ENDKEY.
+  // One-letter answers start with the cursor on the letter, so typing replaces it.
   int edit(std::string& text, const char* mode, int minn, int maxx, int row, int col) {
-    int curpos = 0;
+    int curpos = maxx == 1 && !text.empty() ? 1 : 0;
     for (;;) {
       int endkey = 0, keycode = 0, alldig = 0;
       XXINPUT(host_, editor_, text, mode, minn, maxx, row, col, curpos, endkey, keycode, alldig,
@@ -204,7 +205,7 @@ class Form {
     while (answer == Finish::NotAsked) {
       s_.put(19, 61, "Finished ?", c_.text + 8, c_.window);
       std::string text = "Y";
-      int curpos = 0, endkey = 0, keycode = 0, alldig = 0;
+      int curpos = 1, endkey = 0, keycode = 0, alldig = 0;
       XXINPUT(host_, editor_, text, "A", 1, 1, 19, 72, curpos, endkey, keycode, alldig, insert_,
               0, c_.text + 7, c_.window, 1);
       if (endkey == 0) continue;

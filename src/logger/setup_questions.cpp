@@ -1,5 +1,6 @@
 #include "logger/setup_questions.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "toolkit/window_box.h"
@@ -36,11 +37,12 @@ void drawBox(Host& host, const RunColours& c) {
         c.normalFg(), c.window, c.normalFg());
 }
 
-// Plain line input at (row, col) in the normal colours, the rest of the box row cleared first.
+// Plain line input at (row, col) in the normal colours, its earlier answer cleared first.
 std::string ask(Host& host, const RunColours& c, int row, int col, const std::string& prompt,
                 int maxLength) {
   Screen& s = host.screen();
-  s.blank(row, col, kInsideRight - col + 1, c.normalFg(), c.window);
+  int width = static_cast<int>(prompt.size()) + maxLength;
+  s.blank(row, col, std::min(width, kInsideRight - col + 1), c.normalFg(), c.window);
   s.locate(row, col);
   s.color(c.normalFg(), c.window);
   return lineInput(host, prompt, maxLength);
@@ -54,7 +56,7 @@ char askYesNo(Host& host, FieldEditorShared& editor, int& insert, const RunColou
   for (;;) {
     s.put(row, 22, label, c.normalFg(), c.window);
     std::string text(1, preset);
-    int curpos = 0, endkey = 0, keycode = 0, alldig = 0;
+    int curpos = 1, endkey = 0, keycode = 0, alldig = 0;
     XXINPUT(host, editor, text, "A", 1, 1, row, col, curpos, endkey, keycode, alldig, insert, 0,
             c.valueFg(), c.window, 1);
     if (endkey == 0) continue;  // idle time-out or a hot key: the same question again
@@ -133,7 +135,7 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
   for (;;) {
     drawBox(host, c);
     s.put(7, 33, "Metres or MHz", c.normalFg(), c.window);
-    BandAnswer answer = interpretBandAnswer(ask(host, c, 7, 22, "BAND ", 10));
+    BandAnswer answer = interpretBandAnswer(ask(host, c, 7, 22, "BAND ", 6));
     if (answer.kind == BandAnswer::End) {
       s.setPalette0(0);
       s.color(7, 0);
@@ -155,6 +157,7 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
   } else if (!applyMode(run, run.modeCategory)) {
     beep(hooks, host);
     s.put(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
+    host.pause(2);  // long enough to be read before the next field clears the line
   }
 
   // 3. The CW and rig port questions belong to the ports dialog, not built yet.
