@@ -185,6 +185,7 @@ bool StartUp(LoggerSession& session, const std::string& argument, const StartupP
   // The header as it stands after the form (the form does not change line 1).
   std::optional<std::vector<std::string>> lines = readLines(contestFileName(run.contest));
   if (lines && !lines->empty()) session.header = parseHeader((*lines)[0]);
+  session.operatingTime = OperatingTime(session.header);
 
   DrawBanner(s, run.colours);
   SetupHooks setup;

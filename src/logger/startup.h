@@ -6,9 +6,11 @@
 #include <string>
 
 #include "core/contest_file.h"
+#include "core/operating_time.h"
 #include "core/station_form.h"
 #include "logger/run_state.h"
 #include "platform/host.h"
+#include "scoring/log_store.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
@@ -25,7 +27,9 @@ struct LoggerSession {
   bool failed = false;  // the run ended on a failure
   ContestFile file;
   ContestHeader header;  // as read at start-up
+  OperatingTime operatingTime{ContestHeader{}};  // set from the header at start-up
   StationForm station;
+  ContestLog log;
 };
 
 // Why the logging screen handed the run back.

@@ -1,0 +1,203 @@
+// The logger's start-up run for real on the test host, in a temporary directory.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "logger/startup.h"
+#include "logger/startup_parts.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+// Stands where the logging screen goes: keeps what start-up handed over, then ENDs.
+struct RecordingScreen : LoggingScreen {
+  LoggingExit run(LoggerSession& session) override {
+    ++runs;
+    state = session.run;
+    totals = session.log.totals;
+    nextQso = session.log.nextQso;
+    fileOpen = session.file.isOpen();
+    return LoggingExit::End;
+  }
+  int runs = 0;
+  RunState state;
+  ScoreTotals totals;
+  int nextQso = 0;
+  bool fileOpen = false;
+};
+
+std::string line54(std::string text) {
+  text.resize(54, ' ');
+  return text + "\r\n";
+}
+
+std::string headerLine(int type) {
+  char buf[80];
+  std::snprintf(buf, sizeof buf, "%4d%10d%10d%10d%6d%14s", type, 17800000, 17790000, 3600, 3,
+                "V1.00");
+  return line54(buf);
+}
+
+std::string stationLines(const std::string& call, const std::string& mode, const std::string& iota) {
+  std::string s = line54(call) + line54("Fred");
+  for (int i = 0; i < 5; ++i) s += line54("");
+  return s + line54(mode) + line54(iota) + line54("") + line54("S");
+}
+
+// mode digit, band digit, call, IOTA, dupe, mult, QSO number, points
+std::string qso(char mode, char band, const std::string& call, const std::string& iota, bool dupe,
+                bool mult, int number, int points) {
+  std::string r(54, ' ');
+  auto set = [&r](int col, const std::string& v) { r.replace(col - 1, v.size(), v); };
+  r[0] = mode;
+  r[1] = band;
+  set(3, call);
+  set(15, "250726120000599599");
+  set(33, "0001");
+  set(37, iota);
+  if (dupe) r[43] = 'D';
+  if (mult) r[44] = 'M';
+  char num[8];
+  std::snprintf(num, sizeof num, "%04d", number);
+  set(47, num);
+  std::snprintf(num, sizeof num, "%02d", points);
+  set(53, num);
+  return r + "\r\n";
+}
+
+struct Startup : ::testing::Test {
+  test::TempDir dir;
+  test::TestHost host;
+  RecordingScreen screen;
+  StartupParts parts = StandardStartupParts();
+
+  int run(const std::string& argument) { return RunLogger(host, argument, parts, screen); }
+  std::string row(int r) { return host.screen().rowText(r); }
+};
+
+TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
+  std::vector<std::string> seen;  // screens met on the way, by a marker on them
+  host.setTick([&] {
+    if (host.screen().text(6, 48, 17) == "Creating new file") seen.push_back("creating");
+  });
+  host.type("iota26\r");  // the name is asked: no argument
+  host.type(" ");         // the contest types: any key
+  host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
+  host.type("14\r\r\r");
+  ASSERT_EQ(run(""), 0);
+  ASSERT_EQ(screen.runs, 1);
+  EXPECT_EQ(seen.size(), 2u);  // a two-second pause on "Creating new file"
+  EXPECT_EQ(screen.state.contest, "IOTA26");
+  EXPECT_EQ(screen.state.band, 3);
+  EXPECT_EQ(screen.state.modeText, "CW");
+  EXPECT_EQ(screen.state.directory, dir.path().string());
+  EXPECT_EQ(screen.nextQso, 1);
+  EXPECT_TRUE(screen.fileOpen);
+
+  std::string file = dir.read("IOTA26.ALL");
+  ASSERT_EQ(file.size(), 12u * 56);
+  for (size_t i = 0; i < 12; ++i) EXPECT_EQ(file.substr(i * 56 + 54, 2), "\r\n") << i;
+  std::string header = file.substr(0, 54);
+  EXPECT_EQ(header.substr(0, 4), "  16");
+  EXPECT_EQ(header.substr(34, 6), "     0");  // QSO count
+  EXPECT_EQ(header.substr(40, 14), "         V1.00");
+  EXPECT_EQ(file.substr(56, 54), line54("G3ABC").substr(0, 54));
+  EXPECT_EQ(file.substr(8 * 56, 5), "CW   ");
+  EXPECT_EQ(file.substr(9 * 56, 5), "EU005");
+  EXPECT_EQ(file.substr(11 * 56, 2), "S ");
+  // The end of the run leaves a clean screen with the cursor on row 24.
+  EXPECT_EQ(host.screen().palette0(), 0);
+  EXPECT_EQ(row(12), std::string(80, ' '));
+  EXPECT_EQ(host.screen().row(), 24);
+}
+
+TEST_F(Startup, MonochromeNameFromTheArgumentAndTheContestTypes) {
+  // No keys: the run stops where it first waits, on the list of contest types.
+  EXPECT_THROW(run("-fred"), test::ScriptExhausted);
+  EXPECT_EQ(host.screen().text(6, 5, 19), "Contest Name   FRED");
+  EXPECT_EQ(host.screen().text(8, 33, 22), "16 = RSGB IOTA Contest");
+  EXPECT_EQ(host.screen().text(9, 38, 28), "ARRL DX Contest - both sides");
+  EXPECT_EQ(host.screen().text(19, 38, 20), "IARU HF Championship");
+  EXPECT_EQ(host.screen().text(8, 11, 13), "Press any key");
+  EXPECT_EQ(host.screen().text(9, 11, 12), "to continue.");
+  EXPECT_EQ(host.screen().cell(8, 33).bg, 0);  // monochrome: black window
+  EXPECT_EQ(host.screen().palette0(), 0);
+}
+
+TEST_F(Startup, QuitAtTheNameOrTheCallsignEndsWithoutWriting) {
+  host.type("quit\r");
+  EXPECT_EQ(run(""), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "QUIT.ALL"));
+
+  test::TestHost again;
+  again.type(" ").type("end\r");
+  EXPECT_EQ(RunLogger(again, "new1", parts, screen), 0);
+  EXPECT_EQ(screen.runs, 0);
+  EXPECT_EQ(dir.read("NEW1.ALL").substr(56, 54), std::string(54, ' '));
+  EXPECT_EQ(again.screen().palette0(), 0);
+}
+
+TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
+  dir.write("OLD.ALL", headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                           qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15) +
+                           qso('0', '3', "EI3KQ", "EU115", true, false, 2, 0) +
+                           qso('0', '4', "DL2AVE", "", false, false, 3, 5));
+  host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
+  host.type("40\r\r\r");
+  ASSERT_EQ(run("old"), 0);
+  ASSERT_EQ(screen.runs, 1);
+  EXPECT_EQ(screen.totals.qsos, 3);
+  EXPECT_EQ(screen.totals.dupes, 1);
+  EXPECT_EQ(screen.totals.mults, 1);
+  EXPECT_EQ(screen.totals.points, 20);
+  EXPECT_EQ(screen.totals.band[3].qsos, 2);
+  EXPECT_EQ(screen.totals.band[4].points, 5);
+  EXPECT_EQ(screen.nextQso, 4);
+  EXPECT_EQ(screen.state.band, 4);
+  // END rewrote the header with the QSO count; the QSO lines are untouched.
+  std::string file = dir.read("OLD.ALL");
+  EXPECT_EQ(file.size(), 15u * 56);
+  EXPECT_EQ(file.substr(34, 6), "     3");
+  EXPECT_EQ(file.substr(12 * 56, 56), qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15));
+}
+
+TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
+  struct Case {
+    const char* name;
+    std::string body;
+    int row, col;
+    std::string message;
+  } cases[] = {
+      {"foreign", headerLine(7) + stationLines("G3ABC", "CW", ""), 12, 1,
+       "This is not an QZI contest file"},
+      {"blank", line54("") + stationLines("G3ABC", "CW", ""), 12, 1,
+       "This is not an QZI contest file"},
+      {"short",
+       headerLine(16) + stationLines("G3ABC", "CW", "") +
+           qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15) +
+           qso('0', '3', "DL2AVE", "", false, false, 2, 5).substr(1),
+       25, 2, " Error loading QSO 2    Length is 53 - it should be 54 "},
+      {"band",
+       headerLine(16) + stationLines("G3ABC", "CW", "") +
+           qso('0', '7', "EI3KQ", "EU115", false, true, 1, 15),
+       25, 2, "Invalid Band No. when loading QSO 1 "},
+  };
+  for (const Case& c : cases) {
+    test::TestHost fresh;
+    RecordingScreen never;
+    dir.write("BAD.ALL", c.body);
+    fresh.type("\r\r\r\r\r\r\r\r\r\r\r");  // the form (mode and IOTA preset or blank)
+    fresh.type("20\r");
+    EXPECT_EQ(RunLogger(fresh, "bad", parts, never), 1) << c.name;
+    EXPECT_EQ(never.runs, 0) << c.name;
+    EXPECT_EQ(fresh.screen().text(c.row, c.col, static_cast<int>(c.message.size())), c.message)
+        << c.name;
+    EXPECT_EQ(dir.read("BAD.ALL").substr(0, 56), c.body.substr(0, 56))
+        << c.name;  // the header is never rewritten on the way out
+  }
+}
+
+}  // namespace
+}  // namespace qz
