@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "core/configuration.h"
 #include "core/contest_file.h"
 #include "core/operating_time.h"
 #include "core/station_form.h"
@@ -29,6 +30,7 @@ struct LoggerSession {
   ContestHeader header;  // as read at start-up
   OperatingTime operatingTime{ContestHeader{}};  // set from the header at start-up
   StationForm station;
+  Configuration config;
   ContestLog log;
 };
 

@@ -8,6 +8,32 @@ namespace qz {
 
 StartupParts StandardStartupParts() {
   StartupParts parts;
+  parts.readConfiguration = [](LoggerSession& session) {
+    Configuration& config = session.config;
+    config = readConfiguration(session.host, session.run.colours.monochrome);
+    session.run.colours.window = config.colours.window;
+    session.background = config.colours.backgroundPalette;
+    session.run.rstAlways = config.rst;
+    session.soundOn = config.sound;
+    session.insert = config.insertMode ? 1 : 0;
+    session.station.configName = config.name;
+    session.station.configAddress = config.address;
+  };
+  parts.writeConfiguration = [](LoggerSession& session) {
+    Configuration& config = session.config;
+    config.rst = session.run.rstAlways;
+    config.sound = session.soundOn;
+    config.name = session.station.configName;
+    config.address = session.station.configAddress;
+    std::string error;
+    if (!writeConfiguration(config, error)) {
+      Screen& s = session.host.screen();
+      s.put(25, 2, std::string("Cannot write ") + kConfigurationFile + " - " + error, 15, 0);
+      ErrorBeep(session.host, session.soundOn);
+      session.host.pause(3);
+      s.blank(25, 1, 70, 0, 0);
+    }
+  };
   parts.loadLog = [](LoggerSession& session) {
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };

@@ -107,6 +107,10 @@ TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
   EXPECT_EQ(file.substr(8 * 56, 5), "CW   ");
   EXPECT_EQ(file.substr(9 * 56, 5), "EU005");
   EXPECT_EQ(file.substr(11 * 56, 2), "S ");
+  // The configuration is written at the end with the name typed into the form.
+  std::string config = dir.read("QZCONFIG.TXT");
+  EXPECT_EQ(config.substr(0, 23), "MSG1=TEST #R  #R TEST\r\n");
+  EXPECT_NE(config.find("\r\nQZ_NAME     =Fred\r\n"), std::string::npos);
   // The end of the run leaves a clean screen with the cursor on row 24.
   EXPECT_EQ(host.screen().palette0(), 0);
   EXPECT_EQ(row(12), std::string(80, ' '));
@@ -144,6 +148,7 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15) +
                            qso('0', '3', "EI3KQ", "EU115", true, false, 2, 0) +
                            qso('0', '4', "DL2AVE", "", false, false, 3, 5));
+  dir.write("QZCONFIG.TXT", "QZ_NAME =Joe\r\nQZ_RST=N\r\n");
   host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
   host.type("40\r\r\r");
   ASSERT_EQ(run("old"), 0);
@@ -156,10 +161,12 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
   EXPECT_EQ(screen.totals.band[4].points, 5);
   EXPECT_EQ(screen.nextQso, 4);
   EXPECT_EQ(screen.state.band, 4);
+  EXPECT_EQ(screen.state.rstAlways, 'N');  // the configured report style was the preset
   // END rewrote the header with the QSO count; the QSO lines are untouched.
   std::string file = dir.read("OLD.ALL");
   EXPECT_EQ(file.size(), 15u * 56);
   EXPECT_EQ(file.substr(34, 6), "     3");
+  EXPECT_EQ(file.substr(2 * 56, 4), "Joe ");
   EXPECT_EQ(file.substr(12 * 56, 56), qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15));
 }
 
