@@ -23,6 +23,7 @@ std::optional<std::string> normaliseOwnIota(const std::string& text);
 struct OwnCountry {
   std::string identifier;
   std::string continent;
+  std::string key;  // the country entry after its name, compared for the points
 };
 
 struct StationFormColours {

@@ -8,6 +8,7 @@
 #include "core/configuration.h"
 #include "core/contest_file.h"
 #include "core/operating_time.h"
+#include "core/reference_data.h"
 #include "core/station_form.h"
 #include "logger/run_state.h"
 #include "platform/host.h"
@@ -31,6 +32,7 @@ struct LoggerSession {
   OperatingTime operatingTime{ContestHeader{}};  // set from the header at start-up
   StationForm station;
   Configuration config;
+  ReferenceData reference;
   ContestLog log;
 };
 

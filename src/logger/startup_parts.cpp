@@ -1,12 +1,14 @@
 #include "logger/startup_parts.h"
 
+#include "core/data_files.h"
 #include "core/operator_file.h"
+#include "core/reference_data.h"
 #include "scoring/log_load.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
 
-StartupParts StandardStartupParts() {
+StartupParts StandardStartupParts(std::function<std::string(const std::string&)> dataFile) {
   StartupParts parts;
   parts.readConfiguration = [](LoggerSession& session) {
     Configuration& config = session.config;
@@ -34,6 +36,18 @@ StartupParts StandardStartupParts() {
       s.blank(25, 1, 70, 0, 0);
     }
   };
+  parts.loadReference = [dataFile](LoggerSession& session) {
+    const RunColours& c = session.run.colours;
+    ReferenceColours colours{c.normalFg(), c.valueFg(), c.emphasisFg(), c.window};
+    auto beep = [&session] { ErrorBeep(session.host, session.soundOn); };
+    return LoadIotaRef(session.host, dataFile("IOTA.REF"), colours, session.reference) &&
+           LoadDxccCty(session.host, dataFile("DXCC.CTY"), colours, beep, session.reference);
+  };
+  parts.lookupOwnCall = [](LoggerSession& session, const std::string& call) {
+    CountryInfo country = session.reference.lookupOwnCall(call);
+    return OwnCountry{country.identifier, country.continent, country.key};
+  };
+  parts.dataFile = dataFile;
   parts.loadLog = [](LoggerSession& session) {
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };

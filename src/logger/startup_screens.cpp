@@ -7,9 +7,10 @@
 namespace qz {
 
 void DrawBanner(Screen& screen, const RunColours& c) {
-  screen.color(c.normalFg(), c.window);
-  for (int row = 1; row <= 24; ++row) screen.blank(row, 1, kCols, c.normalFg(), c.window);
-  XXBOX(screen, " QZIOTA ", 1, 1, 24, kCols, c.valueFg(), c.window, c.normalFg(), c.window,
+  screen.color(7, 0);
+  screen.clear();
+  // Rows 23 to 25 stay free for the field editor's status line and the message line.
+  XXBOX(screen, " QZIOTA ", 1, 1, 22, kCols, c.valueFg(), c.window, c.normalFg(), c.window,
         c.normalFg());
   screen.put(3, 24, std::string("IOTA Contest Logger  ") + kVersionMark, c.emphasisFg(),
              c.window);

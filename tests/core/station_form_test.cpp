@@ -43,7 +43,7 @@ struct Form : ::testing::Test {
     hooks.loadReference = [] { return true; };
     hooks.lookupOwnCall = [this](const std::string& call) {
       lookedUp.push_back(call);
-      return OwnCountry{"G", "EU"};
+      return OwnCountry{"G", "EU", "EU:G"};
     };
     hooks.errorBeep = [this] { ++beeps; };
   }

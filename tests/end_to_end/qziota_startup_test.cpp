@@ -86,7 +86,9 @@ TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
   host.type(" ");         // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
   host.type("14\r\r\r");
+  host.type(" ");  // the end message
   ASSERT_EQ(run(""), 0);
+  EXPECT_EQ(host.keysLeft(), 0u);
   ASSERT_EQ(screen.runs, 1);
   EXPECT_EQ(seen.size(), 2u);  // a two-second pause on "Creating new file"
   EXPECT_EQ(screen.state.contest, "IOTA26");
@@ -151,7 +153,9 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
   dir.write("QZCONFIG.TXT", "QZ_NAME =Joe\r\nQZ_RST=N\r\n");
   host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
   host.type("40\r\r\r");
+  host.type(" ");  // the end message
   ASSERT_EQ(run("old"), 0);
+  EXPECT_EQ(host.keysLeft(), 0u);
   ASSERT_EQ(screen.runs, 1);
   EXPECT_EQ(screen.totals.qsos, 3);
   EXPECT_EQ(screen.totals.dupes, 1);
@@ -203,6 +207,41 @@ TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
         << c.name;
     EXPECT_EQ(dir.read("BAD.ALL").substr(0, 56), c.body.substr(0, 56))
         << c.name;  // the header is never rewritten on the way out
+  }
+}
+
+// Shipped files taken from the current directory only, so a test decides which exist.
+StartupParts localParts() {
+  return StandardStartupParts([](const std::string& name) { return name; });
+}
+
+TEST_F(Startup, MissingReferenceFileEndsWithItsMessage) {
+  parts = localParts();
+  host.type(" ");  // the contest types; the form is drawn, then the load fails
+  EXPECT_EQ(run("new"), 1);
+  EXPECT_EQ(screen.runs, 0);
+  EXPECT_EQ(host.screen().text(12, 2, 42), "The Country/Prefix reference file DXCC.CTY");
+  EXPECT_EQ(host.screen().text(13, 2, 46), "or the IOTA reference file IOTA.REF is missing");
+}
+
+TEST_F(Startup, IslandMessageOnlyForStationsOnOtherIslands) {
+  parts = localParts();
+  for (const char* name : {"IOTA.REF", "DXCC.CTY"}) {
+    std::filesystem::copy_file(test::dataDir() / name, dir.path() / name);
+  }
+  dir.write("IOTA.MSG", "Island message\r\n");
+  struct Case {
+    const char* iota;
+    bool shown;
+  } cases[] = {{"OC001", true}, {"EU005", false}, {"EU115", false}, {"", false}};
+  for (const Case& c : cases) {
+    dir.write("ISLE.ALL", headerLine(16) + stationLines("G3ABC", "CW", c.iota));
+    test::TestHost fresh;
+    fresh.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands
+    // The script runs out at the island message, or at the band question without it.
+    EXPECT_THROW(RunLogger(fresh, "isle", parts, screen), test::ScriptExhausted) << c.iota;
+    EXPECT_EQ(fresh.screen().text(2, 4, 14) == "Island message", c.shown) << c.iota;
+    EXPECT_EQ(fresh.screen().text(7, 22, 5) == "BAND ", !c.shown) << c.iota;
   }
 }
 
