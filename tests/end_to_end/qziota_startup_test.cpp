@@ -130,6 +130,19 @@ TEST_F(Startup, MonochromeNameFromTheArgumentAndTheContestTypes) {
   EXPECT_EQ(host.screen().text(9, 11, 12), "to continue.");
   EXPECT_EQ(host.screen().cell(8, 33).bg, 0);  // monochrome: black window
   EXPECT_EQ(host.screen().palette0(), 0);
+
+  // BW: monochrome, and the name is asked.
+  test::TestHost bw;
+  EXPECT_THROW(RunLogger(bw, "bw", parts, screen), test::ScriptExhausted);
+  EXPECT_EQ(bw.screen().text(6, 5, 23), "Contest Name   ........");
+  EXPECT_EQ(bw.screen().cell(6, 20).bg, 0);
+  EXPECT_EQ(bw.screen().palette0(), 0);
+
+  // In colour the configured background goes into palette entry 0.
+  test::TestHost colour;
+  EXPECT_THROW(RunLogger(colour, "", parts, screen), test::ScriptExhausted);
+  EXPECT_EQ(colour.screen().palette0(), 32);
+  EXPECT_EQ(colour.screen().cell(6, 20).bg, 1);
 }
 
 TEST_F(Startup, QuitAtTheNameOrTheCallsignEndsWithoutWriting) {
