@@ -154,7 +154,12 @@ TEST_F(Startup, QuitAtTheNameOrTheCallsignEndsWithoutWriting) {
   again.type(" ").type("end\r");
   EXPECT_EQ(RunLogger(again, "new1", parts, screen), 0);
   EXPECT_EQ(screen.runs, 0);
-  EXPECT_EQ(dir.read("NEW1.ALL").substr(56, 54), std::string(54, ' '));
+  // The file as created: zero counters and the creator mark, station lines blank.
+  std::string created = dir.read("NEW1.ALL");
+  ASSERT_EQ(created.size(), 12u * 56);
+  EXPECT_EQ(created.substr(0, 56),
+            "  16         0         0         0     0         V1.00\r\n");
+  EXPECT_EQ(created.substr(56, 54), std::string(54, ' '));
   EXPECT_EQ(again.screen().palette0(), 0);
 }
 
@@ -221,6 +226,23 @@ TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
     EXPECT_EQ(dir.read("BAD.ALL").substr(0, 56), c.body.substr(0, 56))
         << c.name;  // the header is never rewritten on the way out
   }
+}
+
+TEST_F(Startup, StartFailuresEndWithTheirMessage) {
+  host.memory = 1'000'000;  // more than this is needed
+  EXPECT_EQ(run("mem"), 1);
+  EXPECT_EQ(host.screen().text(10, 10, 45), "Not enough EMS memory available to run QZIOTA");
+  EXPECT_EQ(host.screen().text(12, 1, 64),
+            "DEVICE=C:\\WINDOWS\\EMM386.EXE is required in your CONFIG.SYS file");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "MEM.ALL"));
+
+  // A name that cannot be created (a link into a folder that does not exist).
+  std::filesystem::create_symlink(dir.path() / "gone" / "x", dir.path() / "RO.ALL");
+  test::TestHost ro;
+  ro.type(" ");
+  EXPECT_EQ(RunLogger(ro, "ro", parts, screen), 1);
+  EXPECT_EQ(ro.screen().text(12, 10, 52), "Cannot create RO.ALL - your disk is write-protected.");
+  EXPECT_EQ(screen.runs, 0);
 }
 
 // Shipped files taken from the current directory only, so a test decides which exist.
