@@ -35,8 +35,14 @@ class Form {
  public:
   Form(Host& host, FieldEditorShared& editor, int& insert, const StationFormColours& colours,
        const StationFormHooks& hooks, StationForm& form)
-      : host_(host), s_(host.screen()), editor_(editor), insert_(insert), c_(colours),
-        hooks_(hooks), form_(form) {}
+      : host_(host),
+        s_(host.screen()),
+        editor_(editor),
+        insert_(insert),
+        c_(colours),
+        hooks_(hooks),
+        form_(form),
+        modeOpen_(form.lines.modeCategory.empty()) {}
 
   void draw() {
     label(8, 5, "Callsign");
@@ -87,15 +93,13 @@ class Form {
           break;
         }
         case Text: {
-          std::string& value =
-              textField == 0 ? form_.configName : form_.configAddress[static_cast<size_t>(textField - 1)];
+          std::string& value = textField == 0
+                                   ? form_.configName
+                                   : form_.configAddress[static_cast<size_t>(textField - 1)];
           int length = textField == 0 ? kNameLength : kAddressLength;
-          int endkey = edit(value, "T", 0, length, textField == 0 ? kNameRow : kAddressRow + textField - 1,
-                            kValueCol);
-          if (endkey == 2 || endkey == 3) {
-            finish = askFinished();
-            if (finish == Finish::NotAsked) finish = Finish::Back;
-          }
+          int endkey = edit(value, "T", 0, length,
+                            textField == 0 ? kNameRow : kAddressRow + textField - 1, kValueCol);
+          if (endkey == 2 || endkey == 3) finish = askFinished();
           if (++textField > 5) step = Mode;
           break;
         }
@@ -116,7 +120,7 @@ class Form {
             beep();
             continue;
           }
-          modeOpen_ = false;  // a contest's mode category is set once
+          modeOpen_ = false;
           s_.blank(6, 48, 30, c_.text, c_.window);
           if (endkey == 2) finish = askFinished();
           step = Iota;
@@ -144,7 +148,6 @@ class Form {
             continue;
           }
           finish = askFinished();
-          if (finish == Finish::NotAsked) finish = Finish::Back;
           break;
         }
       }
@@ -206,8 +209,8 @@ class Form {
       s_.put(19, 61, "Finished ?", c_.text + 8, c_.window);
       std::string text = "Y";
       int curpos = 1, endkey = 0, keycode = 0, alldig = 0;
-      XXINPUT(host_, editor_, text, "A", 1, 1, 19, 72, curpos, endkey, keycode, alldig, insert_,
-              0, c_.text + 7, c_.window, 1);
+      XXINPUT(host_, editor_, text, "A", 1, 1, 19, 72, curpos, endkey, keycode, alldig, insert_, 0,
+              c_.text + 7, c_.window, 1);
       if (endkey == 0) continue;
       text = upper(text);
       if (text == "Y") {
@@ -229,9 +232,7 @@ class Form {
   StationFormColours c_;
   const StationFormHooks& hooks_;
   StationForm& form_;
-
- public:
-  bool modeOpen_ = true;
+  bool modeOpen_;  // a contest's mode category is set once, on the form that finds it empty
 };
 
 }  // namespace
@@ -259,7 +260,6 @@ StationFormResult RunStationForm(Host& host, FieldEditorShared& editor, int& ins
                                  const StationFormColours& colours, const StationFormHooks& hooks,
                                  StationForm& form, ContestFile& file, std::string& error) {
   Form f(host, editor, insert, colours, hooks, form);
-  f.modeOpen_ = form.lines.modeCategory.empty();
   f.draw();
   if (hooks.loadReference && !hooks.loadReference()) return StationFormResult::MissingReference;
   if (!f.run()) return StationFormResult::Quit;

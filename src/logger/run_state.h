@@ -30,8 +30,8 @@ struct RunState {
   std::string directory;  // where the contest file was first opened this run
   RunColours colours;
 
-  int band = 0;       // 1 to 5
-  int startBand = 0;  // the band chosen at the first band question
+  int band = 0;               // 1 to 5
+  int startBand = 0;          // the band chosen at the first band question
   std::string modeText;       // "CW" or "SSB"
   int modeIndex = 0;          // 1 CW, 2 SSB
   char modeDigit = ' ';       // '0' CW, '1' SSB (the record's column 1)

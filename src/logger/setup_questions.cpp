@@ -50,8 +50,8 @@ std::string ask(Host& host, const RunColours& c, int row, int col, const std::st
 
 // One letter, Y or N, edited at (row, col) after its label; asked until answered.
 char askYesNo(Host& host, FieldEditorShared& editor, int& insert, const RunColours& c,
-              const SetupHooks& hooks, int row, const std::string& label, int col,
-              char preset, const std::string& refusal) {
+              const SetupHooks& hooks, int row, const std::string& label, int col, char preset,
+              const std::string& refusal) {
   Screen& s = host.screen();
   for (;;) {
     s.put(row, 22, label, c.normalFg(), c.window);

@@ -14,13 +14,18 @@ namespace qz {
 namespace {
 
 // The contest types a new contest is shown; this logger always writes type 16.
-const char* const kContestTypes[12] = {
-    "RSGB IOTA Contest",          "ARRL DX Contest - both sides",
-    "RSGB Contests   - both sides", "UBA  Contest    - both sides",
-    "IARU Region 1 CW & SSB Field Day", "SAC  Contest    - DX side",
-    "Helvetia, PACC  - DX side",  "King of Spain   - DX side",
-    "RSGB CW & SSB Field Day",    "RSGB Commonwealth Contest",
-    "CQ WW, WPX & 16Om Contests", "IARU HF Championship"};
+const char* const kContestTypes[12] = {"RSGB IOTA Contest",
+                                       "ARRL DX Contest - both sides",
+                                       "RSGB Contests   - both sides",
+                                       "UBA  Contest    - both sides",
+                                       "IARU Region 1 CW & SSB Field Day",
+                                       "SAC  Contest    - DX side",
+                                       "Helvetia, PACC  - DX side",
+                                       "King of Spain   - DX side",
+                                       "RSGB CW & SSB Field Day",
+                                       "RSGB Commonwealth Contest",
+                                       "CQ WW, WPX & 16Om Contests",
+                                       "IARU HF Championship"};
 
 constexpr long long kMemoryNeeded = 1'000'000;
 
@@ -151,7 +156,9 @@ bool StartUp(LoggerSession& session, const std::string& argument, const StartupP
   StationFormHooks hooks;
   hooks.loadReference = [&] { return !parts.loadReference || parts.loadReference(session); };
   if (parts.lookupOwnCall) {
-    hooks.lookupOwnCall = [&](const std::string& call) { return parts.lookupOwnCall(session, call); };
+    hooks.lookupOwnCall = [&](const std::string& call) {
+      return parts.lookupOwnCall(session, call);
+    };
   }
   hooks.errorBeep = [&] { beep(session); };
   StationFormColours formColours{run.colours.text, run.colours.window};

@@ -28,7 +28,7 @@ struct LoggerSession {
   int background = 32;  // palette value of the configured screen background
   bool failed = false;  // the run ended on a failure
   ContestFile file;
-  ContestHeader header;  // as read at start-up
+  ContestHeader header;                          // as read at start-up
   OperatingTime operatingTime{ContestHeader{}};  // set from the header at start-up
   StationForm station;
   Configuration config;
@@ -63,7 +63,7 @@ struct StartupParts {
   std::function<void(LoggerSession&)> writeConfiguration;
   std::function<bool(LoggerSession&)> loadReference;  // false: a reference file is missing
   std::function<OwnCountry(LoggerSession&, const std::string&)> lookupOwnCall;
-  std::function<bool(LoggerSession&)> loadLog;        // false: the load ended the program
+  std::function<bool(LoggerSession&)> loadLog;  // false: the load ended the program
   std::function<std::string(LoggerSession&)> readOperator;
   std::function<void(LoggerSession&, const std::string&)> writeOperator;
   std::function<bool(LoggerSession&, std::string& error)> rewriteHeader;

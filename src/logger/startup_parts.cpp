@@ -51,8 +51,8 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
   parts.loadLog = [](LoggerSession& session) {
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };
-    LoadResult result = LoadContestFile(session.log, contestFileName(session.run.contest),
-                                        session.host, display);
+    LoadResult result =
+        LoadContestFile(session.log, contestFileName(session.run.contest), session.host, display);
     if (result.ok()) return true;
     session.file.close();
     session.failed = true;

@@ -12,8 +12,7 @@ void DrawBanner(Screen& screen, const RunColours& c) {
   // Rows 23 to 25 stay free for the field editor's status line and the message line.
   XXBOX(screen, " QZIOTA ", 1, 1, 22, kCols, c.valueFg(), c.window, c.normalFg(), c.window,
         c.normalFg());
-  screen.put(3, 24, std::string("IOTA Contest Logger  ") + kVersionMark, c.emphasisFg(),
-             c.window);
+  screen.put(3, 24, std::string("IOTA Contest Logger  ") + kVersionMark, c.emphasisFg(), c.window);
 }
 
 bool ShowMessageFile(Host& host, const RunColours& c, const std::string& path) {

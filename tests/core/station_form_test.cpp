@@ -96,8 +96,8 @@ TEST_F(Form, LayoutShowsLabelsValuesAndDots) {
   EXPECT_EQ(text(16, 5, 11), "          5");
   EXPECT_EQ(text(16, 20, 25), std::string(25, '.'));
   EXPECT_EQ(text(8, 48, 14), "SSB, CW, MIXed");
-  EXPECT_EQ(host.screen().cell(8, 60).fg, 7);    // "ed" in the normal colour
-  EXPECT_EQ(host.screen().cell(8, 20).fg, 14);   // values in yellow
+  EXPECT_EQ(host.screen().cell(8, 60).fg, 7);   // "ed" in the normal colour
+  EXPECT_EQ(host.screen().cell(8, 20).fg, 14);  // values in yellow
   EXPECT_EQ(text(8, 67, 3), "...");
   EXPECT_EQ(text(11, 48, 14), "IOTA Reference");
   EXPECT_EQ(text(11, 65, 5), ".....");
@@ -139,8 +139,8 @@ TEST_F(Form, FinishedNoGoesBackToTheCallsign) {
   form.lines.call = "G3ABC";
   form.lines.modeCategory = "SSB";
   form.lines.singleMulti = "S";
-  host.type("\t").type("n\r");                         // Tab at the call: Finished ? N
-  host.type("\b\b\b\b\bK1XX\t").type("\r");             // new call, Tab, Finished ? Y
+  host.type("\t").type("n\r");               // Tab at the call: Finished ? N
+  host.type("\b\b\b\b\bK1XX\t").type("\r");  // new call, Tab, Finished ? Y
   ASSERT_EQ(run(), StationFormResult::Finished);
   EXPECT_EQ(form.lines.call, "K1XX");
   EXPECT_EQ(fileLines()[1].substr(0, 5), "K1XX ");

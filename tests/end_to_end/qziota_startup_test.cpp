@@ -40,7 +40,8 @@ std::string headerLine(int type) {
   return line54(buf);
 }
 
-std::string stationLines(const std::string& call, const std::string& mode, const std::string& iota) {
+std::string stationLines(const std::string& call, const std::string& mode,
+                         const std::string& iota) {
   std::string s = line54(call) + line54("Fred");
   for (int i = 0; i < 5; ++i) s += line54("");
   return s + line54(mode) + line54(iota) + line54("") + line54("S");
@@ -157,8 +158,7 @@ TEST_F(Startup, QuitAtTheNameOrTheCallsignEndsWithoutWriting) {
   // The file as created: zero counters and the creator mark, station lines blank.
   std::string created = dir.read("NEW1.ALL");
   ASSERT_EQ(created.size(), 12u * 56);
-  EXPECT_EQ(created.substr(0, 56),
-            "  16         0         0         0     0         V1.00\r\n");
+  EXPECT_EQ(created.substr(0, 56), "  16         0         0         0     0         V1.00\r\n");
   EXPECT_EQ(created.substr(56, 54), std::string(54, ' '));
   EXPECT_EQ(again.screen().palette0(), 0);
 }

@@ -11,8 +11,8 @@ namespace {
 TEST(MessageFile, LinesFramedAndTooWideLinesLeftOut) {
   test::TempDir dir;
   test::TestHost host;
-  std::string text = "Title line\r\n" + std::string(76, 'a') + "\r\n" + std::string(77, 'b') +
-                     "\r\nlast\n";
+  std::string text =
+      "Title line\r\n" + std::string(76, 'a') + "\r\n" + std::string(77, 'b') + "\r\nlast\n";
   for (int i = 5; i <= 30; ++i) text += "line " + std::to_string(i) + "\r\n";
   dir.write("IOTA.MSG", text);
   RunColours colours;

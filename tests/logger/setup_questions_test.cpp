@@ -19,7 +19,10 @@ struct Setup : ::testing::Test {
   Setup() {
     run.modeCategory = "CW";
     hooks.errorBeep = [this] { ++beeps; };
-    hooks.loadLog = [this] { ++loads; return true; };
+    hooks.loadLog = [this] {
+      ++loads;
+      return true;
+    };
     hooks.readOperator = [] { return std::string("G3ABC "); };
     hooks.writeOperator = [this](const std::string& call) { operatorsWritten.push_back(call); };
   }

@@ -13,9 +13,10 @@ TEST(CommandLine, NameAndMonochromeForms) {
     const char* contest;
     bool monochrome;
   } cases[] = {
-      {"", "", false},          {"iota26", "IOTA26", false}, {"-FRED", "FRED", true},
-      {"bw", "", true},         {"-", "", true},             {"my-test.1", "MYTEST1", false},
-      {"BWX", "BWX", false},    {"LONGCONTESTNAME", "LONGCONT", false},
+      {"", "", false},         {"iota26", "IOTA26", false},
+      {"-FRED", "FRED", true}, {"bw", "", true},
+      {"-", "", true},         {"my-test.1", "MYTEST1", false},
+      {"BWX", "BWX", false},   {"LONGCONTESTNAME", "LONGCONT", false},
   };
   for (const Case& c : cases) {
     CommandLine line = parseCommandLine(c.argument);
@@ -39,11 +40,13 @@ TEST(BandAnswer, MetresMegahertzEndAndRefusals) {
     BandAnswer::Kind kind;
     int band;
   } cases[] = {
-      {"10", BandAnswer::Band, 1},  {"15", BandAnswer::Band, 2},  {"20", BandAnswer::Band, 3},
-      {"40", BandAnswer::Band, 4},  {"80", BandAnswer::Band, 5},  {"14", BandAnswer::Band, 3},
-      {"3.5", BandAnswer::Band, 5}, {"7", BandAnswer::Band, 4},   {"21", BandAnswer::Band, 2},
-      {"28", BandAnswer::Band, 1},  {"end", BandAnswer::End, 0},  {"Quit", BandAnswer::End, 0},
-      {"0", BandAnswer::End, 0},    {"160", BandAnswer::Invalid, 0},
+      {"10", BandAnswer::Band, 1},     {"15", BandAnswer::Band, 2},
+      {"20", BandAnswer::Band, 3},     {"40", BandAnswer::Band, 4},
+      {"80", BandAnswer::Band, 5},     {"14", BandAnswer::Band, 3},
+      {"3.5", BandAnswer::Band, 5},    {"7", BandAnswer::Band, 4},
+      {"21", BandAnswer::Band, 2},     {"28", BandAnswer::Band, 1},
+      {"end", BandAnswer::End, 0},     {"Quit", BandAnswer::End, 0},
+      {"0", BandAnswer::End, 0},       {"160", BandAnswer::Invalid, 0},
       {"1.8", BandAnswer::Invalid, 0}, {"", BandAnswer::Invalid, 0},
       {"20M", BandAnswer::Invalid, 0},
   };
