@@ -128,7 +128,24 @@ LoggingExit LoggingNotBuilt::run(LoggerSession& session) {
   return LoggingExit::End;
 }
 
-bool StartUp(LoggerSession& session, const std::string& argument, const StartupParts& parts) {
+SetupHooks SessionSetupHooks(LoggerSession& session) {
+  const StartupParts& parts = session.parts;
+  SetupHooks setup;
+  if (parts.loadLog) setup.loadLog = [&session] { return session.parts.loadLog(session); };
+  if (parts.readOperator) {
+    setup.readOperator = [&session] { return session.parts.readOperator(session); };
+  }
+  if (parts.writeOperator) {
+    setup.writeOperator = [&session](const std::string& call) {
+      session.parts.writeOperator(session, call);
+    };
+  }
+  setup.errorBeep = [&session] { beep(session); };
+  return setup;
+}
+
+bool StartUp(LoggerSession& session, const std::string& argument) {
+  const StartupParts& parts = session.parts;
   Host& host = session.host;
   Screen& s = host.screen();
   RunState& run = session.run;
@@ -195,14 +212,8 @@ bool StartUp(LoggerSession& session, const std::string& argument, const StartupP
   session.operatingTime = OperatingTime(session.header);
 
   DrawBanner(s, run.colours);
-  SetupHooks setup;
-  if (parts.loadLog) setup.loadLog = [&] { return parts.loadLog(session); };
-  if (parts.readOperator) setup.readOperator = [&] { return parts.readOperator(session); };
-  if (parts.writeOperator) {
-    setup.writeOperator = [&](const std::string& call) { parts.writeOperator(session, call); };
-  }
-  setup.errorBeep = [&] { beep(session); };
-  if (SetupQuestions(host, session.editor, session.insert, run, setup) == SetupResult::Ended) {
+  if (SetupQuestions(host, session.editor, session.insert, run, SessionSetupHooks(session)) ==
+      SetupResult::Ended) {
     session.file.close();
     return false;
   }
@@ -211,21 +222,24 @@ bool StartUp(LoggerSession& session, const std::string& argument, const StartupP
   return true;
 }
 
-int RunLogger(Host& host, const std::string& argument, const StartupParts& parts,
-              LoggingScreen& screen) {
-  LoggerSession session(host);
-  if (StartUp(session, argument, parts) && screen.run(session) == LoggingExit::End) {
-    EndOfRunSteps steps;
-    if (parts.rewriteHeader) {
-      steps.rewriteHeader = [&](std::string& error) { return parts.rewriteHeader(session, error); };
-    }
-    if (parts.writeConfiguration) {
-      steps.writeConfiguration = [&](const RunState&) { parts.writeConfiguration(session); };
-    }
-    steps.closeFiles = [&] { session.file.close(); };
-    steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
-    EndOfRun(host, session.run, steps);
+void EndSession(LoggerSession& session) {
+  const StartupParts& parts = session.parts;
+  EndOfRunSteps steps;
+  if (parts.rewriteHeader) {
+    steps.rewriteHeader = [&](std::string& error) { return parts.rewriteHeader(session, error); };
   }
+  if (parts.writeConfiguration) {
+    steps.writeConfiguration = [&](const RunState&) { parts.writeConfiguration(session); };
+  }
+  steps.closeFiles = [&] { session.file.close(); };
+  steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
+  EndOfRun(session.host, session.run, steps);
+}
+
+int RunLogger(Host& host, const std::string& argument, StartupParts parts, LoggingScreen& screen) {
+  LoggerSession session(host);
+  session.parts = std::move(parts);
+  if (StartUp(session, argument) && screen.run(session) == LoggingExit::End) EndSession(session);
   return session.failed ? 1 : 0;
 }
 

@@ -11,11 +11,30 @@
 #include "core/reference_data.h"
 #include "core/station_form.h"
 #include "logger/run_state.h"
+#include "logger/setup_questions.h"
 #include "platform/host.h"
 #include "scoring/log_store.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
+
+struct LoggerSession;
+
+// The parts of a run that live elsewhere in the logger.
+struct StartupParts {
+  // Reads QZCONFIG.TXT into the session: colours, background, report style,
+  // sound, and the name and address the station form starts from.
+  std::function<void(LoggerSession&)> readConfiguration;
+  std::function<void(LoggerSession&)> writeConfiguration;
+  std::function<bool(LoggerSession&)> loadReference;  // false: a reference file is missing
+  std::function<OwnCountry(LoggerSession&, const std::string&)> lookupOwnCall;
+  std::function<bool(LoggerSession&)> loadLog;  // false: the load ended the program
+  std::function<std::string(LoggerSession&)> readOperator;
+  std::function<void(LoggerSession&, const std::string&)> writeOperator;
+  std::function<bool(LoggerSession&, std::string& error)> rewriteHeader;
+  // The path of a shipped file such as IOTA.MSG.
+  std::function<std::string(const std::string&)> dataFile;
+};
 
 // Everything a run owns, handed to the logging screen.
 struct LoggerSession {
@@ -34,7 +53,12 @@ struct LoggerSession {
   Configuration config;
   ReferenceData reference;
   ContestLog log;
+  StartupParts parts;  // what the run is built from, kept for BAND, MODE and END
 };
+
+// The hooks the setup questions need, for asking them again from the logging
+// screen (BAND, MODE: SetupQuestions; OFFLINE or a day change: DateQuestion).
+SetupHooks SessionSetupHooks(LoggerSession& session);
 
 // Why the logging screen handed the run back.
 enum class LoggingExit {
@@ -55,28 +79,14 @@ class LoggingNotBuilt : public LoggingScreen {
   LoggingExit run(LoggerSession& session) override;
 };
 
-// The parts of a run that live elsewhere in the logger.
-struct StartupParts {
-  // Reads QZCONFIG.TXT into the session: colours, background, report style,
-  // sound, and the name and address the station form starts from.
-  std::function<void(LoggerSession&)> readConfiguration;
-  std::function<void(LoggerSession&)> writeConfiguration;
-  std::function<bool(LoggerSession&)> loadReference;  // false: a reference file is missing
-  std::function<OwnCountry(LoggerSession&, const std::string&)> lookupOwnCall;
-  std::function<bool(LoggerSession&)> loadLog;  // false: the load ended the program
-  std::function<std::string(LoggerSession&)> readOperator;
-  std::function<void(LoggerSession&, const std::string&)> writeOperator;
-  std::function<bool(LoggerSession&, std::string& error)> rewriteHeader;
-  // The path of a shipped file such as IOTA.MSG.
-  std::function<std::string(const std::string&)> dataFile;
-};
-
 // Start-up up to the logging screen; false when the run ended on the way
 // (QUIT or END typed, or a failure with its message on the screen).
-bool StartUp(LoggerSession& session, const std::string& argument, const StartupParts& parts);
+bool StartUp(LoggerSession& session, const std::string& argument);
 
 // The whole run; the exit status of the program (0 unless a failure ended it).
-int RunLogger(Host& host, const std::string& argument, const StartupParts& parts,
-              LoggingScreen& screen);
+int RunLogger(Host& host, const std::string& argument, StartupParts parts, LoggingScreen& screen);
+
+// The end-of-run sequence of the session (header, configuration, end message).
+void EndSession(LoggerSession& session);
 
 }  // namespace qz
