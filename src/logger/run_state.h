@@ -6,14 +6,13 @@
 
 namespace qz {
 
-// Band 1 to 5 = 10, 15, 20, 40, 80 m.
-inline constexpr int kBands = 5;
-inline const std::array<std::string, kBands> kBandMetres{"10", "15", "20", "40", "80"};
-// Band 1 to 5 as its metre text; "" outside.
-inline std::string bandMetres(int band) {
-  return band >= 1 && band <= kBands ? kBandMetres[static_cast<size_t>(band - 1)] : "";
+// Band 1 to 5 = 10, 15, 20, 40, 80 m, as the metre text the band question takes; "" outside.
+inline std::string metresOfBand(int band) {
+  static const std::array<std::string, 5> metres{"10", "15", "20", "40", "80"};
+  return band >= 1 && band <= 5 ? metres[static_cast<size_t>(band - 1)] : "";
 }
-inline char bandDigit(int band) { return static_cast<char>('0' + band); }
+// The band digit of the record ('1' to '5').
+inline char digitOfBand(int band) { return static_cast<char>('0' + band); }
 
 // The colour scheme of the start-up screens: T the window text colour, W the window colour.
 struct RunColours {

@@ -94,8 +94,8 @@ BandAnswer interpretBandAnswer(const std::string& text) {
   if (answer == "21") answer = "15";
   if (answer == "28") answer = "10";
   if (answer == "END" || answer == "QUIT" || answer == "0") return {BandAnswer::End, 0};
-  for (int band = 1; band <= kBands; ++band) {
-    if (answer == bandMetres(band)) return {BandAnswer::Band, band};
+  for (int band = 1; band <= 5; ++band) {
+    if (answer == metresOfBand(band)) return {BandAnswer::Band, band};
   }
   return {};
 }
