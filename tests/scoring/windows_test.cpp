@@ -94,6 +94,10 @@ TEST_F(Windows, ScoreWindowWithoutMultipliersScoresThePointsTotal) {
   EXPECT_EQ(s.cell(5, 21).fg, 15);  // the current band (20 m)
   EXPECT_EQ(s.cell(5, 16).fg, 7);   // another band
   EXPECT_EQ(s.cell(5, 42).fg, 15);  // the total
+
+  log.totals.points = -5;  // a negative total scores 0
+  ScoreWin(s, log, kColours, k20, kBothModes);
+  EXPECT_EQ(s.text(9, 35, 8), "       0");
 }
 
 TEST_F(Windows, ScoreWindowShowsDupesAndMultsOrTheModeRowsOfTheView) {
@@ -432,6 +436,37 @@ TEST_F(Windows, LogWindowReportsABadBandDigit) {
   EXPECT_FALSE(host.tones.events.empty());
   EXPECT_EQ(s.text(21, 1, 5), "     ");
   EXPECT_EQ(s.text(21, 18, 5), "ZZ9ZZ");
+}
+
+// ---- the set the logging loop holds ------------------------------------
+
+TEST_F(Windows, WindowSetKeepsTheViewAndFollowsTheLog) {
+  WindowSet windows(host, log);
+  windows.band = k20;
+  commit(log, "ZZ9ZZ", k20, kSsb, "EU005");
+  windows.LogWinToEnd();
+  EXPECT_EQ(s.text(21, 18, 5), "ZZ9ZZ");
+
+  windows.NextMultView();  // F3: CW view in both windows
+  EXPECT_EQ(s.text(1, 56, 16), " CW Multipliers ");
+  EXPECT_EQ(s.text(6, 33, 8), "   CW   ");
+  EXPECT_EQ(s.cell(6, 36).fg, 11);
+  windows.NextMultView();
+  windows.NextMultView();
+  EXPECT_EQ(windows.multView, kBothModes);
+  EXPECT_EQ(s.text(6, 3, 5), "Dupes");
+
+  for (int i = 0; i < 8; ++i) commit(log, "G" + std::to_string(i) + "AA", k20, kCw);
+  windows.LogWin(logkey::PgUp);
+  EXPECT_EQ(windows.logWin.bottom(), 6);  // never above QSO 1 on a full window
+  windows.LogWinToEnd();
+  EXPECT_EQ(windows.logWin.bottom(), 9);
+
+  windows.categories.mode = "SSB";
+  EXPECT_TRUE(windows.IotaWin("EU5"));
+  EXPECT_EQ(s.text(7, 55, 3), " OK");
+  EXPECT_TRUE(windows.StationWin("ZZ9ZZ/P"));
+  EXPECT_EQ(s.text(1, 56, 15), " Z Z 9 Z Z / P ");
 }
 
 }  // namespace
