@@ -45,7 +45,8 @@ bool IotaWin(Host& host, const ContestLog& log, const WindowColours& colours,
   drawSideBox(screen, "    " + ref + "    ", colours);
   std::string name = islandName ? trimRight(islandName(ref)) : std::string();
   screen.put(r + 2, c + 1, centredName(name), colours.headerFg(), colours.headerBg());
-  for (int row = r + 3; row <= r + 8; ++row) screen.blank(row, c + 1, kInner, colours.normalFg(), bg);
+  for (int row = r + 3; row <= r + 8; ++row)
+    screen.blank(row, c + 1, kInner, colours.normalFg(), bg);
 
   const bool both = categories.bothModes();
   screen.put(r + 3, c + 10, both ? std::string("CW          SSB") : categories.mode,
@@ -63,8 +64,8 @@ bool IotaWin(Host& host, const ContestLog& log, const WindowColours& colours,
     }
     for (int mode = firstMode; mode <= lastMode; ++mode) {
       int column = mode - firstMode + 1;
-      bool ok = worked.size() >= 12 &&
-                worked[static_cast<size_t>(workedPosition(b, mode) - 1)] == '1';
+      bool ok =
+          worked.size() >= 12 && worked[static_cast<size_t>(workedPosition(b, mode) - 1)] == '1';
       screen.put(r + 3 + b, c + 9 + 12 * (column - 1), ok ? " OK" : "Needed", fg, bg);
     }
   }

@@ -10,8 +10,8 @@ namespace qz {
 namespace {
 
 constexpr const char* kCodes[] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
-constexpr const char* kContinentNames[] = {"Africa   ",  "Antarctica   ",    "Asia   ",
-                                           "Europe   ",  "North America   ", "Oceania   ",
+constexpr const char* kContinentNames[] = {"Africa   ",       "Antarctica   ",    "Asia   ",
+                                           "Europe   ",       "North America   ", "Oceania   ",
                                            "South America   "};
 constexpr int kEntryRows = 19, kFirstRow = 4, kFirstCol = 4;
 
@@ -37,10 +37,10 @@ void drawLegend(Screen& screen, const WindowColours& colours, const std::string&
   const int fg = colours.emphasisFg(), bg = colours.window;
   const std::string dot(1, static_cast<char>(kNotWorked)), face(1, static_cast<char>(kWorkedFace));
   if (modeCategory == "MIX") {
-    screen.put(2, 6,
-               dot + " = Not Worked    C = Worked CW" + "    S = Worked SSB    " + face +
-                   " = Worked both",
-               fg, bg);
+    screen.put(
+        2, 6,
+        dot + " = Not Worked    C = Worked CW" + "    S = Worked SSB    " + face + " = Worked both",
+        fg, bg);
   } else {
     screen.put(2, 27, dot + " = Not Worked   " + face + " = Worked", fg, bg);
   }
@@ -140,9 +140,8 @@ Key IotaList(Host& host, const ContestLog& log, const WindowColours& colours,
 Key BandList(Host& host, const ContestLog& log, const WindowColours& colours,
              const std::string& modeCategory, int band) {
   int page = band;
-  return pageThrough(host, page, 5, scan::F1 + 4, [&](int p) {
-    drawBandPage(host.screen(), log, colours, modeCategory, p);
-  });
+  return pageThrough(host, page, 5, scan::F1 + 4,
+                     [&](int p) { drawBandPage(host.screen(), log, colours, modeCategory, p); });
 }
 
 }  // namespace qz

@@ -63,18 +63,29 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
             LogWinState& state, int keyCode, bool soundOn) {
   int& L = state.last;
   switch (keyCode) {
-    case logkey::Home: L -= 50; break;
-    case logkey::End: L += 50; break;
-    case logkey::PgUp: L -= kLogLines; break;
-    case logkey::PgDn: L += kLogLines; break;
+    case logkey::Home:
+      L -= 50;
+      break;
+    case logkey::End:
+      L += 50;
+      break;
+    case logkey::PgUp:
+      L -= kLogLines;
+      break;
+    case logkey::PgDn:
+      L += kLogLines;
+      break;
     case logkey::EditDown:
       if (state.edited >= L) L += kLogLines;
       break;
     case logkey::EditUp:
       if (state.edited < L - kLogLines) L -= kLogLines;
       break;
-    case logkey::EditCentre: L = state.edited + 4; break;
-    default: break;
+    case logkey::EditCentre:
+      L = state.edited + 4;
+      break;
+    default:
+      break;
   }
   const int next = log.count() + 1;
   L = std::min(std::max(L, kLogLines + 1), next);

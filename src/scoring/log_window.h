@@ -12,9 +12,9 @@ inline constexpr int kLogTop = 16, kLogLines = 6;
 // Scroll codes besides Home, End, PgUp and PgDn (scan codes 71, 79, 73, 81).
 namespace logkey {
 inline constexpr int Home = 71, PgUp = 73, End = 79, PgDn = 81;
-inline constexpr int Redraw = 55;     // no change
-inline constexpr int EditDown = 66;   // + 6 when the edited QSO is below the window
-inline constexpr int EditUp = 67;     // - 6 when the edited QSO is above the window
+inline constexpr int Redraw = 55;       // no change
+inline constexpr int EditDown = 66;     // + 6 when the edited QSO is below the window
+inline constexpr int EditUp = 67;       // - 6 when the edited QSO is above the window
 inline constexpr int EditCentre = 222;  // the edited QSO fourth from the top
 }  // namespace logkey
 

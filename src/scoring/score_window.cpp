@@ -24,8 +24,7 @@ void countRow(Screen& screen, int row, int c, const WindowColours& colours, cons
     screen.put(row, c + 2 + 5 * b, countText(perBand[b], 5), fg, bg);
   }
   screen.put(row, c + 32, sixth, sixthFg, bg);
-  screen.put(row, c + 37, countText(total, 5), emphasiseTotal ? colours.emphasisFg() : normal,
-             bg);
+  screen.put(row, c + 37, countText(total, 5), emphasiseTotal ? colours.emphasisFg() : normal, bg);
 }
 
 }  // namespace

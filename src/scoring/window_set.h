@@ -22,8 +22,8 @@ class WindowSet {
   WindowColours colours;
   EntryCategories categories;
   IslandNameOf islandName;
-  int band = 3;               // the current band, 1 to 5
-  bool reportsFixed = true;   // every report 59(9): no report-sent column
+  int band = 3;              // the current band, 1 to 5
+  bool reportsFixed = true;  // every report 59(9): no report-sent column
   bool soundOn = true;
 
   // Kept between openings.

@@ -5,5 +5,5 @@
 #include "scoring/log_window.h"
 #include "scoring/score_window.h"
 #include "scoring/station_window.h"
-#include "scoring/window_set.h"
 #include "scoring/window_colours.h"
+#include "scoring/window_set.h"

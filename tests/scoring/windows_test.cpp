@@ -109,14 +109,14 @@ TEST_F(Windows, ScoreWindowShowsDupesAndMultsOrTheModeRowsOfTheView) {
 
   ScoreWin(s, log, kColours, k20, kBothModes);
   EXPECT_EQ(s.text(6, 3, 40), "Dupes" + blanks(10) + "    1" + blanks(15) + "    1");
-  EXPECT_EQ(s.text(7, 3, 40), "Mults" + blanks(10) + "    2" + blanks(5) + "    2" + blanks(5) +
-                                  "    4");
+  EXPECT_EQ(s.text(7, 3, 40),
+            "Mults" + blanks(10) + "    2" + blanks(5) + "    2" + blanks(5) + "    4");
   // 4 multipliers times 4 x 15 points.
   EXPECT_EQ(s.text(9, 35, 8), "     240");
 
   ScoreWin(s, log, kColours, k20, kCwView);
-  EXPECT_EQ(s.text(6, 3, 40), "Mults" + blanks(10) + "    1" + blanks(5) + "    2" + "   CW" +
-                                  "    3");
+  EXPECT_EQ(s.text(6, 3, 40),
+            "Mults" + blanks(10) + "    1" + blanks(5) + "    2" + "   CW" + "    3");
   EXPECT_EQ(s.text(7, 3, 40), blanks(15) + "    1" + blanks(10) + "  SSB" + "    1");
   EXPECT_EQ(s.cell(6, 36).fg, 11);  // the view's label
   EXPECT_EQ(s.cell(7, 36).fg, 7);
@@ -277,8 +277,8 @@ TEST_F(Windows, IotaListSymbolsFollowTheModeCategory) {
 
   drawIotaPage(s, log, kColours, "MIX", 4);
   EXPECT_EQ(s.text(1, 19, 44), "   IOTA Multipliers, 10m to 80m  - Europe   ");
-  EXPECT_EQ(s.text(2, 6, 68), kDot + " = Not Worked    C = Worked CW    S = Worked SSB    " + kFace +
-                                  " = Worked both");
+  EXPECT_EQ(s.text(2, 6, 68), kDot + " = Not Worked    C = Worked CW    S = Worked SSB    " +
+                                  kFace + " = Worked both");
   EXPECT_EQ(s.text(4, 4, 12), "EU005  " + kDot + kDot + "C" + kDot + kDot);
   EXPECT_EQ(s.text(5, 4, 12), "EU007  " + kFace + kDot + kDot + kDot + "S");
   EXPECT_EQ(s.cell(4, 4).fg, 15);
@@ -385,9 +385,9 @@ TEST_F(Windows, LogWindowScrollsByKeyCodesWithinTheLog) {
     int key;
     int bottom;
   } steps[] = {
-      {logkey::Redraw, 100}, {logkey::PgUp, 94}, {logkey::Home, 44}, {logkey::Home, 6},
-      {logkey::PgUp, 6},     {logkey::PgDn, 12}, {logkey::End, 62},  {logkey::End, 100},
-      {logkey::PgDn, 100},
+      {logkey::Redraw, 100}, {logkey::PgUp, 94}, {logkey::Home, 44},
+      {logkey::Home, 6},     {logkey::PgUp, 6},  {logkey::PgDn, 12},
+      {logkey::End, 62},     {logkey::End, 100}, {logkey::PgDn, 100},
   };
   for (const auto& step : steps) {
     LogWin(host, log, kColours, true, state, step.key, true);
