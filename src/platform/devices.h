@@ -54,7 +54,7 @@ class Printer {
   // Writes one line with its line end; false when the printer failed.
   virtual bool writeLine(const std::string& line) = 0;
   // The printer status byte as a parallel port reports it (bit 7 not busy,
-  // bit 5 out of paper, bit 4 selected, bit 3 error when clear).
+  // bit 5 out of paper, bit 4 selected, bit 3 I/O error); 0x90 is ready.
   virtual int status() = 0;
 };
 

@@ -1,0 +1,157 @@
+#include "platform/real_host.h"
+
+#include <signal.h>
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <deque>
+#include <stdexcept>
+
+#include "platform/cell_renderer.h"
+#include "platform/command_shell.h"
+#include "platform/key_decoder.h"
+#include "platform/machine_info.h"
+#include "platform/printer_port.h"
+#include "platform/serial_port.h"
+#include "platform/terminal.h"
+#include "platform/tone_device.h"
+
+namespace qz {
+
+namespace {
+
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+Terminal::Options terminalOptions(const RealHostOptions& o) {
+  Terminal::Options t;
+  t.inFd = o.inFd;
+  t.outFd = o.outFd;
+  t.type = o.terminalType;
+  t.handleSignals = o.handleSignals;
+  return t;
+}
+
+class RealHost : public Host {
+ public:
+  explicit RealHost(const RealHostOptions& options)
+      : handleSignals_(options.handleSignals),
+        terminal_(terminalOptions(options)),
+        renderer_(terminal_),
+        tone_(makeToneDevice(options.sound, options.inFd)) {}
+
+  ~RealHost() override { tone_->stop(); }
+
+  bool keyWaiting() override {
+    service(keys_.empty() ? 1 : 0);
+    return !keys_.empty();
+  }
+
+  Key readKey() override {
+    while (keys_.empty()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 50));
+    Key k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+
+  bool capsLock() override { return consoleCapsLock(terminal_.inFd()); }
+
+  double timeOfDay() override {
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm local{};
+    localtime_r(&ts.tv_sec, &local);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + ts.tv_nsec / 1e9;
+  }
+
+  Date date() override {
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    return Date{local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+  }
+
+  void pause(double seconds) override {
+    if (!(seconds > 0)) {
+      service(0);
+      return;
+    }
+    double end = steadySeconds() + std::min(seconds, 86400.0);
+    for (;;) {
+      double left = end - steadySeconds();
+      if (left <= 0) break;
+      // Keys typed meanwhile are kept for later, as the keyboard buffer did.
+      service(waitUntilNextSecond(static_cast<int>(std::ceil(left * 1000))));
+    }
+    service(0);
+  }
+
+  ToneDevice& tone() override { return *tone_; }
+
+  std::unique_ptr<SerialLine> openSerial(const std::string& device, const LineSettings& settings,
+                                         OpenFailure& failure) override {
+    return openSerialPort(device, settings, failure);
+  }
+
+  std::unique_ptr<Printer> openPrinter(const std::string& device) override {
+    return openPrinterPort(device);
+  }
+
+  bool runShell() override {
+    tone_->stop();
+    terminal_.suspend();
+    bool started = runProgram(commandInterpreterPath());
+    terminal_.resume();
+    renderer_.invalidate();
+    renderer_.render(screen());
+    return started;
+  }
+
+  long long freeMemory() override {
+    long long bytes = availableMemory();
+    return bytes >= 0 ? bytes : 256LL << 20;  // unknown: do not claim a shortage
+  }
+
+ private:
+  // At most maxMs, and never past the next second, so the tick stays on time.
+  int waitUntilNextSecond(int maxMs) {
+    double now = timeOfDay();
+    int toSecond = static_cast<int>((std::floor(now) + 1 - now) * 1000) + 1;
+    return std::clamp(std::min(maxMs, toSecond), 0, 1000);
+  }
+
+  // One poll: the tick, the screen, then input for at most waitMs.
+  void service(int waitMs) {
+    tickIfDue(timeOfDay());
+    renderer_.render(screen());
+    std::string bytes = terminal_.read(waitMs);
+    double now = steadySeconds();
+    decoder_.feed(bytes, now);
+    while (auto key = decoder_.next(now)) keys_.push_back(*key);
+    if (terminal_.hungUp() && keys_.empty() && !decoder_.pending()) hangUp();
+  }
+
+  // The terminal has gone: end as a hang-up ends a terminal program.
+  [[noreturn]] void hangUp() {
+    if (handleSignals_) raise(SIGHUP);
+    throw std::runtime_error("The terminal has gone away.");
+  }
+
+  bool handleSignals_;
+  Terminal terminal_;
+  CellRenderer renderer_;
+  KeyDecoder decoder_;
+  std::deque<Key> keys_;
+  std::unique_ptr<ToneDevice> tone_;
+};
+
+}  // namespace
+
+std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
+  return std::make_unique<RealHost>(options);
+}
+
+}  // namespace qz

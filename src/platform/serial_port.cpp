@@ -1,0 +1,157 @@
+#include "platform/serial_port.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace qz {
+
+namespace {
+
+bool speedOf(int baud, speed_t& speed) {
+  switch (baud) {
+    case 50: speed = B50; return true;
+    case 75: speed = B75; return true;
+    case 110: speed = B110; return true;
+    case 150: speed = B150; return true;
+    case 300: speed = B300; return true;
+    case 600: speed = B600; return true;
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
+  }
+}
+
+class PosixSerialLine : public SerialLine {
+ public:
+  explicit PosixSerialLine(int fd) : fd_(fd) {}
+  ~PosixSerialLine() override { ::close(fd_); }
+  PosixSerialLine(const PosixSerialLine&) = delete;
+  PosixSerialLine& operator=(const PosixSerialLine&) = delete;
+
+  bool write(const std::string& bytes) override {
+    size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+      if (n > 0) {
+        done += static_cast<size_t>(n);
+      } else if (n < 0 && errno == EINTR) {
+        continue;
+      } else if (n < 0 && errno == EAGAIN) {
+        // The output buffer is full: wait for room, but not for ever.
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, 2000) <= 0) return false;
+      } else {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  int available() override {
+    int n = 0;
+    if (ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
+    return n;
+  }
+
+  std::string read(int max) override {
+    if (max <= 0) return {};
+    std::string out(static_cast<size_t>(max), '\0');
+    ssize_t n;
+    do {
+      n = ::read(fd_, out.data(), out.size());
+    } while (n < 0 && errno == EINTR);
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+  }
+
+  void setDtr(bool on) override { modemLine(TIOCM_DTR, on); }
+  void setRts(bool on) override { modemLine(TIOCM_RTS, on); }
+
+ private:
+  void modemLine(int bit, bool on) {
+    // Lines without modem control (a pseudo-terminal) just ignore it.
+    ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);
+  }
+
+  int fd_;
+};
+
+}  // namespace
+
+bool lineTermios(const LineSettings& s, termios& t) {
+  speed_t speed;
+  if (!speedOf(s.baud, speed)) return false;
+  cfmakeraw(&t);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag |= CLOCAL | CREAD;
+  switch (s.dataBits) {
+    case 5: t.c_cflag |= CS5; break;
+    case 6: t.c_cflag |= CS6; break;
+    case 7: t.c_cflag |= CS7; break;
+    case 8: t.c_cflag |= CS8; break;
+    default: return false;
+  }
+  switch (s.parity) {
+    case 'N': case 'n': break;
+    case 'E': case 'e': t.c_cflag |= PARENB; break;
+    case 'O': case 'o': t.c_cflag |= PARENB | PARODD; break;
+    default: return false;
+  }
+  if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+  else if (s.stopBits != 1) return false;
+  t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+  t.c_cc[VMIN] = 0;
+  t.c_cc[VTIME] = 0;
+  return cfsetispeed(&t, speed) == 0 && cfsetospeed(&t, speed) == 0;
+}
+
+namespace {
+bool applySettings(int fd, const LineSettings& s) {
+  termios t{};
+  return tcgetattr(fd, &t) == 0 && lineTermios(s, t) && tcsetattr(fd, TCSANOW, &t) == 0;
+}
+}  // namespace
+
+std::unique_ptr<SerialLine> openSerialPort(const std::string& device, const LineSettings& settings,
+                                           OpenFailure& failure) {
+  failure = OpenFailure::None;
+  if (device.empty()) {
+    failure = OpenFailure::NotAvailable;
+    return nullptr;
+  }
+  int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    failure = (errno == ENOENT || errno == ENXIO || errno == ENODEV || errno == ENOTDIR)
+                  ? OpenFailure::NotAvailable
+                  : OpenFailure::Other;
+    return nullptr;
+  }
+  struct stat st {};
+  termios probe{};
+  if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || tcgetattr(fd, &probe) != 0) {
+    ::close(fd);
+    failure = OpenFailure::NotAvailable;  // a file or a device that is no serial line
+    return nullptr;
+  }
+  if (!applySettings(fd, settings)) {
+    ::close(fd);
+    failure = OpenFailure::Other;
+    return nullptr;
+  }
+  tcflush(fd, TCIOFLUSH);
+  return std::make_unique<PosixSerialLine>(fd);
+}
+
+}  // namespace qz

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/cell_renderer.h"
+#include "platform/terminal.h"
+#include "pty_window.h"
+
+namespace qz {
+namespace {
+
+Terminal::Options on(const FakeTerminalWindow& w) {
+  Terminal::Options o;
+  o.inFd = o.outFd = w.slave();
+  o.type = "xterm-256color";
+  o.handleSignals = false;
+  return o;
+}
+
+TEST(CellRenderer, SendsBoxCharactersAsUnicodeAndOnlyChangedCells) {
+  FakeTerminalWindow window(80, 25);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  screen.put(1, 1, "\xC9\xCD\xBB", 14, 1);
+  screen.put(2, 1, "\xBA\xFA\xBA", 14, 1);
+  renderer.render(screen);
+  EXPECT_EQ(renderer.cellsSent(), kRows * kCols);
+  std::string first = window.output();
+  EXPECT_NE(first.find("\xE2\x95\x94\xE2\x95\x90\xE2\x95\x97"), std::string::npos);  // top of the box
+  EXPECT_NE(first.find("\xC2\xB7"), std::string::npos);                              // middle dot
+
+  renderer.render(screen);  // nothing changed: nothing sent
+  EXPECT_EQ(renderer.cellsSent(), 0);
+  EXPECT_EQ(window.output(), "");
+
+  screen.put(10, 40, "Q", 15, 0);
+  renderer.render(screen);
+  EXPECT_EQ(renderer.cellsSent(), 1);
+  std::string change = window.output();
+  EXPECT_NE(change.find('Q'), std::string::npos);
+  EXPECT_LT(change.size(), 64u);  // a full repaint is thousands
+}
+
+TEST(CellRenderer, PaletteZeroRecoloursBackgroundZero) {
+  FakeTerminalWindow window(80, 25);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  renderer.render(screen);
+  window.output();
+  screen.setPalette0(1);  // blue
+  renderer.render(screen);
+  EXPECT_EQ(renderer.cellsSent(), kRows * kCols);
+  EXPECT_NE(window.output().find("\x1b[44m"), std::string::npos);
+}
+
+TEST(CellRenderer, CursorFollowsTheScreen) {
+  FakeTerminalWindow window(80, 25);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  screen.locate(5, 10);
+  renderer.render(screen);
+  EXPECT_NE(window.output().find("\x1b[5;10H"), std::string::npos);
+  screen.showCursor(false);
+  renderer.render(screen);
+  EXPECT_NE(window.output().find("\x1b[?25l"), std::string::npos);
+}
+
+TEST(CellRenderer, SmallTerminalGetsTheRequestInsteadOfTheScreen) {
+  FakeTerminalWindow window(60, 20);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  screen.put(1, 1, "\xC9\xCD\xBB", 7, 0);
+  renderer.render(screen);
+  std::string out = window.output();
+  EXPECT_NE(out.find("Please make this terminal at least 80"), std::string::npos);
+  EXPECT_EQ(out.find("\xE2\x95\x94"), std::string::npos);
+}
+
+TEST(Terminal, ReadsRawBytesWithoutEchoOrLineBuffering) {
+  FakeTerminalWindow window(80, 25);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  renderer.render(screen);
+  window.output();
+  window.type("a\x03\r");
+  std::string got;
+  for (int i = 0; i < 20 && got.size() < 3; ++i) got += terminal.read(50);
+  EXPECT_EQ(got, "a\x03\r");       // Ctrl-C is a key, Enter stays CR
+  EXPECT_EQ(window.output(), "");  // nothing echoed
+  EXPECT_EQ(terminal.read(1), "");
+}
+
+}  // namespace
+}  // namespace qz
