@@ -73,6 +73,7 @@ struct EntryColours {
 
 // What the exchange needs from the rest of the logger.
 struct ExchangeContext {
+  ExchangeContext(Host& h, FieldEditorShared& e, int& ins) : host(h), editor(e), insert(ins) {}
   Host& host;
   FieldEditorShared& editor;
   int& insert;  // the insert setting shared by every field
