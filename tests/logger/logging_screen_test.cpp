@@ -101,7 +101,7 @@ TEST(LoggingScreen, LogsQsosAndWritesEveryByte) {
   // The log window shows six QSOs from QSO 1 until it fills; the entry line
   // shows the next number.
   EXPECT_EQ(l.host.screen().text(16, 40, 12), "AF004  Mult ");
-  EXPECT_EQ(l.host.screen().text(17, 35, 10), " 012       ");
+  EXPECT_EQ(l.host.screen().text(17, 35, 10), " 012      ");
   EXPECT_EQ(l.host.screen().text(18, 1, 30), " 20m 12:00  003  EA8ZZ/P      ");
   EXPECT_EQ(l.host.screen().text(18, 40, 12), "AF004  Dupe ");
   EXPECT_EQ(l.host.screen().text(19, 1, 50), std::string(50, ' '));
