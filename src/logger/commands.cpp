@@ -1,5 +1,7 @@
 #include "logger/commands.h"
 
+#include "toolkit/field_editor_words.h"
+
 namespace qz {
 
 // Only the words the commit loop itself acts on are handled here so far; the
@@ -14,7 +16,8 @@ CommandResult DispatchCommand(LoggingContext& /*ctx*/, const CommandRequest& req
       if (w == "BAND" || w == "B10" || w == "B15" || w == "B20" || w == "B40" || w == "B80" ||
           w == "B160")
         return {CommandResult::ToLoop, w, ""};
-      if (request.fromTimePrompt) return {CommandResult::NewEntry, "", ""};
+      // A command word whose action is not here yet is still no callsign.
+      if (request.fromTimePrompt || isCommandWord(w)) return {CommandResult::NewEntry, "", ""};
       return result;  // NotACommand
     }
     case CommandRequest::Key:

@@ -190,10 +190,11 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   if (run.realTime) {
     host.setTick([&ctx, &s, col] {
       long secs = static_cast<long>(ctx.host.timeOfDay());
-      int row = s.row(), column = s.col();
+      const int row = s.row(), column = s.col(), fg = s.fg(), bg = s.bg();
       s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
             col.entryBg);
       s.locate(row, column);
+      s.color(fg, bg);
     });
   } else {
     host.setTick(nullptr);
@@ -258,8 +259,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           break;
         case 62: case 63:  // F4, F5: full-screen lists, then the screen again
           if (keyCode == 62) ctx.windows.IotaList(); else ctx.windows.BandList();
-          DrawLoggingScreen(ctx);
-          break;
+          ctx.savedCall = text;  // put back into the field of the redrawn screen
+          return {EntryOutcome::LoopCommand, "REDRAW"};
         case 64:  // F6
           ctx.windows.IotaWin(text.empty() ? ctx.log.lastIota : text);
           text.clear();

@@ -183,6 +183,15 @@ TEST(LoggingScreen, CallsThatCannotOrCanBeLogged) {
   EXPECT_EQ(self.log.count(), 0);
 }
 
+TEST(LoggingScreen, WindowKeysGiveTheCallsignBack) {
+  Logger l;
+  l.host.type("DL1").pressExtended(scan::F1 + 3);  // F4: the island list, then the screen again
+  l.host.type("ZZ").pressExtended(scan::F1 + 8);   // F9: the station window
+  EXPECT_FALSE(l.type("\r"));
+  EXPECT_EQ(l.host.screen().text(23, 18, 6), "DL1ZZ ");
+  EXPECT_EQ(l.host.screen().text(23, 35, 4), "....");  // on to the serial
+}
+
 TEST(LoggingScreen, BandWordsChangeTheBand) {
   Logger l;
   ASSERT_TRUE(l.type("B15\rDL1ZZ\r1\r\rB160\rEND\r"));
