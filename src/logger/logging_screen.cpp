@@ -50,6 +50,14 @@ std::string bandMetres(int band) {
   return band >= 1 && band <= 5 ? kMetres[band - 1] : "";
 }
 
+void useReferenceData(LoggingContext& ctx, const ReferenceData& data) {
+  ctx.lookupCountry = [&data](const std::string& call) {
+    CountryInfo c = data.lookupCall(call);
+    return CountryFound{c.number, c.name, c.continent, c.key};
+  };
+  ctx.islandName = [&data](const std::string& reference) { return data.islandNameOf(reference); };
+}
+
 void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';

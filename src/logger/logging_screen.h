@@ -6,6 +6,7 @@
 
 #include "core/contest_file.h"
 #include "core/operating_time.h"
+#include "core/reference_data.h"
 #include "logger/logging_screen_windows.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
@@ -71,6 +72,10 @@ struct LoggingContext {
   RandomReport randomReport;
   bool firstQsoThisRun = true;
 };
+
+// Takes the country lookup and the island names from the reference data,
+// which must outlive the context.
+void useReferenceData(LoggingContext& ctx, const ReferenceData& data);
 
 enum class LoopExit { End, LimitReached };
 

@@ -200,6 +200,18 @@ TEST(LoggingScreen, BandWordsChangeTheBand) {
   EXPECT_EQ(l.run.band, 2);
 }
 
+TEST(LoggingScreen, ShippedReferenceData) {
+  Logger l;
+  ReferenceData data;
+  ASSERT_TRUE(LoadReferenceData(l.host, {}, nullptr, data));
+  useReferenceData(l.ctx, data);
+  EXPECT_FALSE(l.type("EA8ZZ\r1\r4\r"));  // stops at the next entry
+  ASSERT_EQ(l.log.count(), 1);
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Iota), "AF004");
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Points), "15");
+  EXPECT_EQ(l.host.screen().text(25, 35, 15), " Canary Islands");  // the stored name, its blank first
+}
+
 TEST(LoggingScreen, QsoNumberOnTheEntryLine) {
   EXPECT_EQ(entryQsoNumber(7), " 007");
   EXPECT_EQ(entryQsoNumber(999), " 999");
