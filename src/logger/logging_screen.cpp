@@ -61,6 +61,7 @@ void useReferenceData(LoggingContext& ctx, const ReferenceData& data) {
 void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
+  ctx.windows.setLayout(fixed);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
   s.put(14, 1, " Band", fg, bg);

@@ -20,6 +20,8 @@ class LoggingWindows {
   virtual void StationWin(const std::string& /*call*/) {}
   virtual void IotaList() {}
   virtual void BandList() {}
+  // The entry-line layout changed (the report-sent column shown or not).
+  virtual void setLayout(bool /*reportsFixed*/) {}
   // The six log lines on rows 16 to 21, scrolled by a key code (55 redraws).
   virtual void LogWin(int keyCode) = 0;
   // Puts the log lines at the end of the log.
@@ -32,6 +34,7 @@ class LogLines : public LoggingWindows {
   LogLines(Host& host, const ContestLog& log) : host_(host), log_(log) {}
   void LogWin(int keyCode) override;
   void LogWinToEnd() override;
+  void setLayout(bool fixed) override { reportsFixed = fixed; }
   bool reportsFixed = true;
   int fg = 7, bg = 0;
 
