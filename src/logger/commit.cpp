@@ -25,6 +25,12 @@ bool CommitQso(LoggingContext& ctx) {
   const EntryState& e = ctx.entry;
   const LoggingRun& run = ctx.run;
 
+  if (ctx.log.count() >= kQsoLimit) {  // a full log loaded from the file takes no more
+    s.color(7, 0);
+    s.clear();
+    return false;
+  }
+
   const Date today = host.date();
   const double now = host.timeOfDay();
   QsoStamp stamp = QsoStampOf(run.realTime, today, now, run.logDate, numberOr(e.hour, 0),

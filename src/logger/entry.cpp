@@ -295,7 +295,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       continue;
     }
     if (endKey == 1 && allDigits == 1) {
-      int n = std::stoi(text);
+      int n = 0;  // the editor keeps it within a 16-bit number; cap it anyway
+      for (char c : text) n = std::min(n * 10 + (c - '0'), 1'000'000);
       CommandRequest number;
       number.number = n;
       number.kind = n < ctx.log.nextQso ? CommandRequest::EditQso : CommandRequest::Qsy;
