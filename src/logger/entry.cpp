@@ -164,7 +164,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     s.put(25, 81 - static_cast<int>(name.size()), name, col.messageFg, col.messageBg);
   ctx.windows.ScoreWin();
 
-  s.put(kEntryRow, 1, " " + bandMetres(run.band) + "m", col.entryFg, col.entryBg);
+  s.put(kEntryRow, 1, " " + entryBandMetres(run.band) + "m", col.entryFg, col.entryBg);
 
   if (run.realTime) {
     long secs = static_cast<long>(host.timeOfDay());

@@ -45,7 +45,7 @@ int digitOf(LoggingContext& ctx) {
 
 }  // namespace
 
-std::string bandMetres(int band) {
+std::string entryBandMetres(int band) {
   static const char* kMetres[] = {"10", "15", "20", "40", "80"};
   return band >= 1 && band <= 5 ? kMetres[band - 1] : "";
 }
@@ -111,7 +111,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
           ErrorBeep(ctx.host, ctx.soundOn);
         } else if (c.size() == 3 && c[0] == 'B') {
           for (int band = 1; band <= 5; ++band)
-            if (c.substr(1) == bandMetres(band)) ctx.run.band = band;
+            if (c.substr(1) == entryBandMetres(band)) ctx.run.band = band;
         }
         DrawLoggingScreen(ctx);
         break;

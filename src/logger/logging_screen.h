@@ -97,8 +97,8 @@ EntryOutcome RunEntry(LoggingContext& ctx);
 // False when the QSO limit ends the program.
 bool CommitQso(LoggingContext& ctx);
 
-// " 20m" style metre text of band 1 to 5; "" outside.
-std::string bandMetres(int band);
+// The metre text of band 1 to 5 ("20"); "" outside.
+std::string entryBandMetres(int band);
 
 // The QSO number as the entry line shows it: " 007", then "1234".
 std::string entryQsoNumber(int qso);
