@@ -23,7 +23,7 @@ bool CommitQso(LoggingContext& ctx) {
   Host& host = ctx.host;
   Screen& s = host.screen();
   const EntryState& e = ctx.entry;
-  const LoggingRun& run = ctx.run;
+  const RunState& run = ctx.run;
 
   if (ctx.log.count() >= kQsoLimit) {  // a full log loaded from the file takes no more
     s.color(7, 0);

@@ -134,7 +134,7 @@ std::string islandNeededHint(const ContestLog& log, const std::string& reference
 EntryOutcome RunEntry(LoggingContext& ctx) {
   Host& host = ctx.host;
   Screen& s = host.screen();
-  LoggingRun& run = ctx.run;
+  RunState& run = ctx.run;
   const EntryColours& col = ctx.colours;
   EntryLayout layout{run.rstAlways == 'Y'};
 
@@ -162,9 +162,10 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   const std::string& name = run.contest;
   if (!name.empty() && name.size() <= 79)
     s.put(25, 81 - static_cast<int>(name.size()), name, col.messageFg, col.messageBg);
+  syncWindows(ctx);
   ctx.windows.ScoreWin();
 
-  s.put(kEntryRow, 1, " " + entryBandMetres(run.band) + "m", col.entryFg, col.entryBg);
+  s.put(kEntryRow, 1, " " + metresOfBand(run.band) + "m", col.entryFg, col.entryBg);
 
   if (run.realTime) {
     long secs = static_cast<long>(host.timeOfDay());
@@ -253,9 +254,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           cursor = 0;
           break;
         case 61:  // F3
-          ctx.windows.NextMultView();
-          ctx.windows.MultWin();
-          ctx.windows.ScoreWin();
+          ctx.windows.NextMultView();  // with the multiplier and score windows
           break;
         case 62: case 63:  // F4, F5: full-screen lists, then the screen again
           if (keyCode == 62) ctx.windows.IotaList(); else ctx.windows.BandList();

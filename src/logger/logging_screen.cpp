@@ -45,11 +45,6 @@ int digitOf(LoggingContext& ctx) {
 
 }  // namespace
 
-std::string entryBandMetres(int band) {
-  static const char* kMetres[] = {"10", "15", "20", "40", "80"};
-  return band >= 1 && band <= 5 ? kMetres[band - 1] : "";
-}
-
 void useReferenceData(LoggingContext& ctx, const ReferenceData& data) {
   ctx.lookupCountry = [&data](const std::string& call) {
     CountryInfo c = data.lookupCall(call);
@@ -58,10 +53,20 @@ void useReferenceData(LoggingContext& ctx, const ReferenceData& data) {
   ctx.islandName = [&data](const std::string& reference) { return data.islandNameOf(reference); };
 }
 
+void syncWindows(LoggingContext& ctx) {
+  WindowSet& w = ctx.windows;
+  w.band = ctx.run.band;
+  w.reportsFixed = ctx.run.rstAlways == 'Y';
+  w.soundOn = ctx.soundOn;
+  w.categories.mode = ctx.run.modeCategory;
+  w.categories.operators.assign(1, ctx.run.multiOp ? 'M' : 'S');
+  w.islandName = ctx.islandName;
+}
+
 void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
-  ctx.windows.setLayout(fixed);
+  syncWindows(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
   s.put(14, 1, " Band", fg, bg);
@@ -75,7 +80,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
     s.put(14, 27, "RST Out In", fg, bg);
     s.put(14, 40, "Srl IOTA", fg, bg);
   }
-  ctx.windows.LogWin(55);
+  ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
 }
 
@@ -111,7 +116,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
           ErrorBeep(ctx.host, ctx.soundOn);
         } else if (c.size() == 3 && c[0] == 'B') {
           for (int band = 1; band <= 5; ++band)
-            if (c.substr(1) == entryBandMetres(band)) ctx.run.band = band;
+            if (c.substr(1) == metresOfBand(band)) ctx.run.band = band;
         }
         DrawLoggingScreen(ctx);
         break;

@@ -7,11 +7,12 @@
 #include "core/contest_file.h"
 #include "core/operating_time.h"
 #include "core/reference_data.h"
-#include "logger/logging_screen_windows.h"
+#include "logger/run_state.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
 #include "scoring/log_store.h"
+#include "scoring/window_set.h"
 #include "scoring/qso_points.h"
 #include "toolkit/field_editor.h"
 
@@ -23,34 +24,19 @@ struct CountryFound {
   std::string name, continent, key;
 };
 
-// The settings of the run the loop works with (band, mode, report style, time).
-struct LoggingRun {
-  std::string contest;  // shown at the right of row 25
-  int band = 3;         // 1 to 5 = 10 .. 80 m
-  std::string modeText = "CW";
-  int modeIndex = 1;  // 1 CW, 2 SSB
-  std::string modeCategory = "CW";  // "CW", "SSB" or "MIX"
-  bool multiOp = false;
-  char rstAlways = 'Y';  // every report 59(9)
-  bool randomRst = false;
-  bool realTime = true;
-  std::string logDate;  // dd-mm-yy, when not real-time
-  int lastHour = -1, lastMinute = -1;
-};
-
 // Everything the loop reads and writes, each piece owned elsewhere.
 struct LoggingContext {
-  LoggingContext(Host& h, FieldEditorShared& e, int& ins, LoggingRun& r, ContestLog& l,
-                 ContestFile& f, OperatingTime& t, LoggingWindows& w)
+  LoggingContext(Host& h, FieldEditorShared& e, int& ins, RunState& r, ContestLog& l,
+                 ContestFile& f, OperatingTime& t, WindowSet& w)
       : host(h), editor(e), insert(ins), run(r), log(l), file(f), operatingTime(t), windows(w) {}
   Host& host;
   FieldEditorShared& editor;
   int& insert;
-  LoggingRun& run;
+  RunState& run;
   ContestLog& log;
   ContestFile& file;
   OperatingTime& operatingTime;
-  LoggingWindows& windows;
+  WindowSet& windows;
 
   OwnStation own;
   bool soundOn = true;
@@ -82,6 +68,9 @@ enum class LoopExit { End, LimitReached };
 // Runs the logging screen until END or the QSO limit ends the program.
 LoopExit RunLoggingScreen(LoggingContext& ctx);
 
+// Hands the windows what they show from the run: band, layout, categories.
+void syncWindows(LoggingContext& ctx);
+
 // Draws the fixed parts of the logging screen: column header and windows.
 void DrawLoggingScreen(LoggingContext& ctx);
 
@@ -96,9 +85,6 @@ EntryOutcome RunEntry(LoggingContext& ctx);
 // file (asking the operator to retry a failed write), header rewritten.
 // False when the QSO limit ends the program.
 bool CommitQso(LoggingContext& ctx);
-
-// The metre text of band 1 to 5 ("20"); "" outside.
-std::string entryBandMetres(int band);
 
 // The QSO number as the entry line shows it: " 007", then "1234".
 std::string entryQsoNumber(int qso);

@@ -26,11 +26,11 @@ struct Logger {
   HookHost host;
   FieldEditorShared editor;
   int insert = 0;
-  LoggingRun run;
+  RunState run;
   ContestLog log;
   ContestFile file;
   OperatingTime operatingTime{ContestHeader{}};
-  LogLines windows{host, log};
+  WindowSet windows{host, log};
   LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
 
   Logger() {
@@ -38,6 +38,10 @@ struct Logger {
     EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
     EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
     run.contest = "TEST";
+    run.band = 3;
+    run.modeText = "CW";
+    run.modeIndex = 1;
+    run.modeCategory = "CW";
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = [](const std::string& call) -> CountryFound {
       if (call.rfind("EA8", 0) == 0) return {1, "Canary Islands", "AF", "AF:EA8"};
@@ -98,13 +102,11 @@ TEST(LoggingScreen, LogsQsosAndWritesEveryByte) {
   EXPECT_EQ(l.log.totals.points, 20);
   EXPECT_EQ(l.log.totals.mults, 1);
   EXPECT_EQ(l.log.totals.dupes, 1);
-  // The log window shows six QSOs from QSO 1 until it fills; the entry line
-  // shows the next number.
-  EXPECT_EQ(l.host.screen().text(16, 40, 12), "AF004  Mult ");
-  EXPECT_EQ(l.host.screen().text(17, 35, 10), " 012      ");
-  EXPECT_EQ(l.host.screen().text(18, 1, 30), " 20m 12:00  003  EA8ZZ/P      ");
-  EXPECT_EQ(l.host.screen().text(18, 40, 12), "AF004  Dupe ");
-  EXPECT_EQ(l.host.screen().text(19, 1, 50), std::string(50, ' '));
+  // The log window ends with the newest QSO; the entry line shows the next number.
+  EXPECT_EQ(l.host.screen().text(18, 1, 50), std::string(50, ' '));
+  EXPECT_EQ(l.host.screen().text(19, 1, 50), " 20m 12:00  001  EA8ZZ        599  001 AF004 Mult ");
+  EXPECT_EQ(l.host.screen().text(20, 35, 10), " 012      ");
+  EXPECT_EQ(l.host.screen().text(21, 1, 50), " 20m 12:00  003  EA8ZZ/P      599  002 AF004 Dupe ");
   EXPECT_EQ(l.host.screen().text(23, 12, 4), " 004");
   EXPECT_EQ(l.host.screen().text(14, 1, 44),
             " Band Time  QSO  Call         RST  Srl IOTA ");
@@ -185,7 +187,8 @@ TEST(LoggingScreen, CallsThatCannotOrCanBeLogged) {
 
 TEST(LoggingScreen, WindowKeysGiveTheCallsignBack) {
   Logger l;
-  l.host.type("DL1").pressExtended(scan::F1 + 3);  // F4: the island list, then the screen again
+  l.host.type("DL1").pressExtended(scan::F1 + 3);  // F4: the island list ...
+  l.host.type(" ");                                 // ... closed by a key, the screen again
   l.host.type("ZZ").pressExtended(scan::F1 + 8);   // F9: the station window
   EXPECT_FALSE(l.type("\r"));
   EXPECT_EQ(l.host.screen().text(23, 18, 6), "DL1ZZ ");
