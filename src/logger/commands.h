@@ -9,10 +9,10 @@ namespace qz {
 
 struct CommandRequest {
   enum Kind {
-    Word,       // a word left with Enter or Space (or typed at the time prompt)
-    Key,        // a special key reported by the field editor
-    EditQso,    // a QSO number typed in the callsign field
-    Qsy,        // a frequency in kHz typed in the callsign field
+    Word,     // a word left with Enter or Space (or typed at the time prompt)
+    Key,      // a special key reported by the field editor
+    EditQso,  // a QSO number typed in the callsign field
+    Qsy,      // a frequency in kHz typed in the callsign field
   } kind = Word;
   std::string word;
   int keyCode = 0;
@@ -27,9 +27,9 @@ struct CommandResult {
     NotACommand,  // the word goes on as a callsign
     ReopenField,  // back to the callsign field with fieldText
     NewEntry,
-    ToLoop,       // loopCommand is performed by the commit loop
+    ToLoop,  // loopCommand is performed by the commit loop
     EndRun,
-    EndsQso,      // a keyer message ended the QSO: go on as after Enter
+    EndsQso,  // a keyer message ended the QSO: go on as after Enter
   } kind = NotACommand;
   std::string loopCommand;
   std::string fieldText;

@@ -33,8 +33,8 @@ bool CommitQso(LoggingContext& ctx) {
 
   const Date today = host.date();
   const double now = host.timeOfDay();
-  QsoStamp stamp = QsoStampOf(run.realTime, today, now, run.logDate, numberOr(e.hour, 0),
-                              numberOr(e.minute, 0));
+  QsoStamp stamp =
+      QsoStampOf(run.realTime, today, now, run.logDate, numberOr(e.hour, 0), numberOr(e.minute, 0));
   QsoEntry q;
   q.call = e.call;
   q.band = run.band;

@@ -21,8 +21,10 @@ bool validCall(const std::string& call) {
   if (call.find_first_of("?*") != std::string::npos) return true;
   bool digit = false, letter = false;
   for (char c : call) {
-    if (c >= '0' && c <= '9') digit = true;
-    else if (c >= 'A' && c <= 'Z') letter = true;
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c >= 'A' && c <= 'Z')
+      letter = true;
   }
   return digit && letter;
 }
@@ -38,8 +40,8 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
   e.call = call;
   e.callGood = validCall(call);
   if (call.size() > 2) {
-    DupeResult d = DupeCheck(ctx.log, call, ctx.run.band, ctx.run.modeIndex, false, &s,
-                             ctx.messageColours);
+    DupeResult d =
+        DupeCheck(ctx.log, call, ctx.run.band, ctx.run.modeIndex, false, &s, ctx.messageColours);
     e.dupe = d.dupe;
     e.workedBefore = d.workedBefore;
     e.lastSerial = d.lastSerial;
@@ -67,6 +69,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
                         : e.workedBefore ? CallStatus::WorkedBefore
                                          : CallStatus::New;
     CallAlert(ctx.host, ctx.soundOn, status, [&] { ctx.windows.StationWin(call); });
+    s.color(ctx.colours.screenFg, ctx.colours.screenBg);
   }
   if (call.size() >= 3 && call != e.lookedUpCall) {
     CountryFound c = ctx.lookupCountry ? ctx.lookupCountry(call) : CountryFound{};
@@ -92,10 +95,14 @@ enum class Next { Reopen, NewEntry, Callsign, EndsQso, Loop, End };
 
 Next dispatchOutcome(const CommandResult& r, EntryOutcome& out) {
   switch (r.kind) {
-    case CommandResult::NotACommand: return Next::Callsign;
-    case CommandResult::ReopenField: return Next::Reopen;
-    case CommandResult::NewEntry: return Next::NewEntry;
-    case CommandResult::EndsQso: return Next::EndsQso;
+    case CommandResult::NotACommand:
+      return Next::Callsign;
+    case CommandResult::ReopenField:
+      return Next::Reopen;
+    case CommandResult::NewEntry:
+      return Next::NewEntry;
+    case CommandResult::EndsQso:
+      return Next::EndsQso;
     case CommandResult::ToLoop:
       out = {EntryOutcome::LoopCommand, r.loopCommand};
       return Next::Loop;
@@ -117,8 +124,8 @@ std::string entryQsoNumber(int qso) {
 std::string islandNeededHint(const ContestLog& log, const std::string& reference, int band,
                              const std::string& modeCategory) {
   IotaIdx idx = IotaIndex(reference);
-  if (reference.empty() || idx.index <= 0 ||
-      idx.index >= static_cast<int>(log.IotaWorked.size()) || band < 1 || band > 5)
+  if (reference.empty() || idx.index <= 0 || idx.index >= static_cast<int>(log.IotaWorked.size()) ||
+      band < 1 || band > 5)
     return {};
   const std::string& worked = log.IotaWorked[static_cast<size_t>(idx.index)];
   const char cw = worked[static_cast<size_t>(band - 1)];
@@ -243,21 +250,28 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     } else if (endKey == 0) {
       switch (keyCode) {
         case 0:  // the editor's pause
-        case 59: case 60: case 134:  // F1, F2, F12
+        case 59:
+        case 60:
+        case 134:  // F1, F2, F12
           break;
         case 299:  // Esc emptied the field
           ctx.windows.ScoreWin();
           break;
-        case 73: case 81:
+        case 73:
+        case 81:
           ctx.windows.LogWin(keyCode);
           text.clear();
           cursor = 0;
           break;
-        case 61:  // F3
+        case 61:                       // F3
           ctx.windows.NextMultView();  // with the multiplier and score windows
           break;
-        case 62: case 63:  // F4, F5: full-screen lists, then the screen again
-          if (keyCode == 62) ctx.windows.IotaList(); else ctx.windows.BandList();
+        case 62:
+        case 63:  // F4, F5: full-screen lists, then the screen again
+          if (keyCode == 62)
+            ctx.windows.IotaList();
+          else
+            ctx.windows.BandList();
           ctx.savedCall = text;  // put back into the field of the redrawn screen
           return {EntryOutcome::LoopCommand, "REDRAW"};
         case 64:  // F6

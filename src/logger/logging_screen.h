@@ -12,8 +12,8 @@
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
 #include "scoring/log_store.h"
-#include "scoring/window_set.h"
 #include "scoring/qso_points.h"
+#include "scoring/window_set.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {

@@ -32,8 +32,8 @@ FieldExit editField(ExchangeContext& ctx, std::string& text, const char* mode, i
   for (;;) {
     int endKey = 0, keyCode = 0, allDigits = 0;
     XXINPUT(ctx.host, ctx.editor, text, mode, minLen, maxLen, kEntryRow, col, cursor, endKey,
-            keyCode, allDigits, ctx.insert, ctx.qsoNumber, ctx.colours.entryFg,
-            ctx.colours.entryBg, ctx.soundOn ? 1 : 0);
+            keyCode, allDigits, ctx.insert, ctx.qsoNumber, ctx.colours.entryFg, ctx.colours.entryBg,
+            ctx.soundOn ? 1 : 0);
     if (ctx.editor.HotKey != 0) {
       int hotKey = ctx.editor.HotKey;
       ctx.editor.HotKey = 0;
@@ -109,8 +109,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
   } else if (callEndKey == 1 && complete(entry)) {
     return commitOrRefuse(ctx, entry);
   } else {
-    next = (at.reportsFixed || (ctx.randomRst && callEndKey == 1)) ? Field::Serial
-                                                                   : Field::RstSent;
+    next = (at.reportsFixed || (ctx.randomRst && callEndKey == 1)) ? Field::Serial : Field::RstSent;
   }
 
   for (;;) {
@@ -159,8 +158,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
             next = Field::RstRcvd;
             break;
           }
-          screen.blank(kEntryRow, at.rstRcvdCol(), 12, ctx.colours.screenFg,
-                       ctx.colours.screenBg);
+          screen.blank(kEntryRow, at.rstRcvdCol(), 12, ctx.colours.screenFg, ctx.colours.screenBg);
           if (entry.dupe) {
             // An emptied serial on a dupe throws the QSO away.
             entry.call.clear();
@@ -180,8 +178,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
           break;
         }
         if (entry.workedBefore && numberOf(entry.serial) < entry.lastSerial) {
-          screen.put(25, 2,
-                     " Warning - Check Serial - previous QSO " + entry.lastSerialText + " ",
+          screen.put(25, 2, " Warning - Check Serial - previous QSO " + entry.lastSerialText + " ",
                      ctx.colours.emphasisFg, ctx.colours.emphasisBg);
           ctx.host.pause(2);
         }
@@ -214,10 +211,9 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
             break;
           }
           ref = IotaPad(text);
-          if (ref != text) screen.put(kEntryRow, at.iotaCol(), ref, ctx.colours.entryFg,
-                                      ctx.colours.entryBg);
-          IotaName(ctx.host, ref, ctx.islandName, ctx.colours.emphasisFg,
-                   ctx.colours.emphasisBg);
+          if (ref != text)
+            screen.put(kEntryRow, at.iotaCol(), ref, ctx.colours.entryFg, ctx.colours.entryBg);
+          IotaName(ctx.host, ref, ctx.islandName, ctx.colours.emphasisFg, ctx.colours.emphasisBg);
           // A station keeps one reference for the whole log.
           bool bare = ref.empty() || ref.size() == 2;
           if (entry.workedBefore && ref != entry.logIota && !(entry.logIota.empty() && bare)) {
@@ -233,8 +229,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
           if (!ref.empty()) {
             IotaCheckResult check = IotaCheck(ref, false);
             if (!check.good) {
-              if (exit.endKey == 1)
-                exchangeMessage(ctx, "*" + ref + "*  Invalid", entry);
+              if (exit.endKey == 1) exchangeMessage(ctx, "*" + ref + "*  Invalid", entry);
               text = ref;
               cursor = check.cursor;
               continue;

@@ -91,9 +91,9 @@ struct ExchangeContext {
 };
 
 enum class ExchangeEnd {
-  Commit,       // the QSO is complete: the loop commits it
-  NewEntry,     // the entry was abandoned
-  BackToCall,   // the callsign field is edited again
+  Commit,      // the QSO is complete: the loop commits it
+  NewEntry,    // the entry was abandoned
+  BackToCall,  // the callsign field is edited again
 };
 
 struct ExchangeResult {

@@ -85,8 +85,8 @@ IotaCheckResult IotaCheck(std::string_view reference, bool fromEdit) {
 }
 
 std::string IotaPad(std::string_view reference) {
-  if ((reference.size() == 3 || reference.size() == 4) &&
-      knownContinent(reference.substr(0, 2)) && allDigits(reference.substr(2))) {
+  if ((reference.size() == 3 || reference.size() == 4) && knownContinent(reference.substr(0, 2)) &&
+      allDigits(reference.substr(2))) {
     std::string padded(reference.substr(0, 2));
     padded.append(5 - reference.size(), '0');
     padded.append(reference.substr(2));
@@ -136,8 +136,8 @@ RandomReport RandomRst(std::string_view mode, const std::function<int()>& digit)
 
 TimeAnswer judgeTime(const std::string& typed, int lastHour, int lastMinute) {
   static constexpr std::array<std::string_view, 18> kWords{
-      "BAND", "B",   "END", "E",   "QUIT", "Q",   "HELP", "H",   "ONLINE",
-      "ON",   "ARRL", "A",  "B10", "B15",  "B20", "B40",  "B80", "B160"};
+      "BAND", "B",    "END", "E",   "QUIT", "Q",   "HELP", "H",   "ONLINE",
+      "ON",   "ARRL", "A",   "B10", "B15",  "B20", "B40",  "B80", "B160"};
   TimeAnswer answer;
   for (std::string_view word : kWords) {
     if (typed == word) {

@@ -1,10 +1,11 @@
+#include "logger/logging_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "core/contest_file.h"
-#include "logger/logging_screen.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -96,9 +97,27 @@ TEST(LoggingScreen, LogsQsosAndWritesEveryByte) {
   EXPECT_EQ(l.fileBytes(),
             header(3) + stationLines() +
                 //  mode band call         date  time  RSTs  srl  IOTA     D M  QSO    pts
-                line("03EA8ZZ       220726120000599599" "0001" "AF004" "  " " M " "0001" "  15") +
-                line("03DL1ZZ       220726120000599599" "0012" "     " "  " "   " "0002" "  05") +
-                line("03EA8ZZ/P     220726120000599599" "0002" "AF004" "  " "D  " "0003" "  15"));
+                line("03EA8ZZ       220726120000599599"
+                     "0001"
+                     "AF004"
+                     "  "
+                     " M "
+                     "0001"
+                     "  15") +
+                line("03DL1ZZ       220726120000599599"
+                     "0012"
+                     "     "
+                     "  "
+                     "   "
+                     "0002"
+                     "  05") +
+                line("03EA8ZZ/P     220726120000599599"
+                     "0002"
+                     "AF004"
+                     "  "
+                     "D  "
+                     "0003"
+                     "  15"));
   EXPECT_EQ(l.log.totals.points, 20);
   EXPECT_EQ(l.log.totals.mults, 1);
   EXPECT_EQ(l.log.totals.dupes, 1);
@@ -108,8 +127,7 @@ TEST(LoggingScreen, LogsQsosAndWritesEveryByte) {
   EXPECT_EQ(l.host.screen().text(20, 35, 10), " 012      ");
   EXPECT_EQ(l.host.screen().text(21, 1, 50), " 20m 12:00  003  EA8ZZ/P      599  002 AF004 Dupe ");
   EXPECT_EQ(l.host.screen().text(23, 12, 4), " 004");
-  EXPECT_EQ(l.host.screen().text(14, 1, 44),
-            " Band Time  QSO  Call         RST  Srl IOTA ");
+  EXPECT_EQ(l.host.screen().text(14, 1, 44), " Band Time  QSO  Call         RST  Srl IOTA ");
 }
 
 TEST(LoggingScreen, DupeIsShownAndHeard) {
@@ -160,9 +178,12 @@ TEST(LoggingScreen, IslandNeededRule) {
     const char* hint;
   };
   const Case cases[] = {
-      {"EU005", 3, "CW", ""},  {"EU005", 2, "CW", " EU005 Needed "},
-      {"EU005", 3, "SSB", " EU005 Needed "}, {"EU005", 3, "MIX", " EU005 Needed SSB "},
-      {"", 3, "CW", ""},       {"EU005", 4, "MIX", " EU005 Needed CW & SSB "},
+      {"EU005", 3, "CW", ""},
+      {"EU005", 2, "CW", " EU005 Needed "},
+      {"EU005", 3, "SSB", " EU005 Needed "},
+      {"EU005", 3, "MIX", " EU005 Needed SSB "},
+      {"", 3, "CW", ""},
+      {"EU005", 4, "MIX", " EU005 Needed CW & SSB "},
   };
   for (const Case& c : cases)
     EXPECT_EQ(islandNeededHint(log, c.ref, c.band, c.category), c.hint) << c.ref << c.band;
@@ -188,7 +209,7 @@ TEST(LoggingScreen, CallsThatCannotOrCanBeLogged) {
 TEST(LoggingScreen, WindowKeysGiveTheCallsignBack) {
   Logger l;
   l.host.type("DL1").pressExtended(scan::F1 + 3);  // F4: the island list ...
-  l.host.type(" ");                                 // ... closed by a key, the screen again
+  l.host.type(" ");                                // ... closed by a key, the screen again
   l.host.type("ZZ").pressExtended(scan::F1 + 8);   // F9: the station window
   EXPECT_FALSE(l.type("\r"));
   EXPECT_EQ(l.host.screen().text(23, 18, 6), "DL1ZZ ");
@@ -212,7 +233,8 @@ TEST(LoggingScreen, ShippedReferenceData) {
   ASSERT_EQ(l.log.count(), 1);
   EXPECT_EQ(fieldOf(l.log.record(1), rec::Iota), "AF004");
   EXPECT_EQ(fieldOf(l.log.record(1), rec::Points), "15");
-  EXPECT_EQ(l.host.screen().text(25, 35, 15), " Canary Islands");  // the stored name, its blank first
+  EXPECT_EQ(l.host.screen().text(25, 35, 15),
+            " Canary Islands");  // the stored name, its blank first
 }
 
 TEST(LoggingScreen, QsoNumberOnTheEntryLine) {
@@ -253,9 +275,14 @@ TEST(LoggingScreen, FailedWriteIsRetriedAndTheQsoKept) {
   };
   ASSERT_TRUE(l.type("DL1ZZ\r1\r\rREND\r"));
   EXPECT_TRUE(roomMade);
-  EXPECT_EQ(l.fileBytes(),
-            header(1) + stationLines() +
-                line("03DL1ZZ       220726120000599599" "0001" "     " "  " "   " "0001" "  05"));
+  EXPECT_EQ(l.fileBytes(), header(1) + stationLines() +
+                               line("03DL1ZZ       220726120000599599"
+                                    "0001"
+                                    "     "
+                                    "  "
+                                    "   "
+                                    "0001"
+                                    "  05"));
 }
 
 TEST(LoggingScreen, QsoLimit) {

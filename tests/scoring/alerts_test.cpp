@@ -1,8 +1,9 @@
+#include "scoring/alerts.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "scoring/alerts.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -23,9 +24,12 @@ std::string tune(const std::vector<test::ToneEvent>& events) {
                       (events[i + 1].hz == 0 || events[i + 1].hz == 32767) &&
                       near(events[i + 1].ticks, 0.6);
       EXPECT_TRUE(followed) << "tone " << i << " without its short silence";
-      if (near(e.ticks, 0.6)) out += '.';
-      else if (near(e.ticks, 1.8)) out += '-';
-      else out += '?';
+      if (near(e.ticks, 0.6))
+        out += '.';
+      else if (near(e.ticks, 1.8))
+        out += '-';
+      else
+        out += '?';
       ++i;  // the silence belongs to the element
     } else {
       out += near(e.ticks, 1.8) ? ' ' : near(e.ticks, 0.6) ? '_' : '?';

@@ -1,9 +1,10 @@
+#include "scoring/exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <optional>
 
-#include "scoring/exchange.h"
 #include "scoring/exchange_rules.h"
 #include "support/test_host.h"
 
@@ -17,12 +18,12 @@ TEST(RstCheck, ReportsByMode) {
     bool good;
   };
   const Case cases[] = {
-      {"599", "CW", true},   {"579", "CW", true},   {"55A", "CW", true},   {"111", "CW", true},
-      {"599", "RTTY", true}, {"509", "CW", false},  {"590", "CW", false},  {"59B", "CW", false},
-      {"600", "CW", false},  {"59", "CW", false},   {"5999", "CW", false}, {"1:1", "CW", false},
-      {"110", "CW", false},  {"59", "SSB", true},   {"11", "SSB", true},   {"31", "SSB", true},
-      {"57 ", "SSB", true},  {"59", "FM", true},    {"50", "SSB", false},  {"60", "SSB", false},
-      {"599", "SSB", false}, {"1:", "SSB", false},  {"", "SSB", false},    {"5", "SSB", false},
+      {"599", "CW", true},   {"579", "CW", true},  {"55A", "CW", true},   {"111", "CW", true},
+      {"599", "RTTY", true}, {"509", "CW", false}, {"590", "CW", false},  {"59B", "CW", false},
+      {"600", "CW", false},  {"59", "CW", false},  {"5999", "CW", false}, {"1:1", "CW", false},
+      {"110", "CW", false},  {"59", "SSB", true},  {"11", "SSB", true},   {"31", "SSB", true},
+      {"57 ", "SSB", true},  {"59", "FM", true},   {"50", "SSB", false},  {"60", "SSB", false},
+      {"599", "SSB", false}, {"1:", "SSB", false}, {"", "SSB", false},    {"5", "SSB", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RstCheck(c.report, c.mode), c.good) << c.report << " " << c.mode;
@@ -46,11 +47,11 @@ TEST(IotaCheck, EntryLineAndEditMode) {
     bool empty;
   };
   const Case cases[] = {
-      {"EU005", false, true, 0, false}, {"OC999", false, true, 0, false},
-      {"EU241", false, true, 0, false}, {"AN001", true, true, 0, false},
-      {"", false, true, 0, true},       {"EU", false, true, 0, true},
-      {"", true, true, 0, true},        {"EU", true, false, 3, false},
-      {"E", false, false, 2, false},    {"XX005", false, false, 1, false},
+      {"EU005", false, true, 0, false},  {"OC999", false, true, 0, false},
+      {"EU241", false, true, 0, false},  {"AN001", true, true, 0, false},
+      {"", false, true, 0, true},        {"EU", false, true, 0, true},
+      {"", true, true, 0, true},         {"EU", true, false, 3, false},
+      {"E", false, false, 2, false},     {"XX005", false, false, 1, false},
       {"eu005", false, false, 1, false}, {"EU0A5", false, false, 4, false},
       {"EU00X", false, false, 5, false}, {"EU000", false, false, 3, false},
   };
