@@ -18,6 +18,8 @@
 
 namespace qz {
 
+struct CommandSettings;  // logger/commands.h
+
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
   int number = 0;
@@ -57,6 +59,7 @@ struct LoggingContext {
   std::string lastIotaLookedUp;
   RandomReport randomReport;
   bool firstQsoThisRun = true;
+  CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
 };
 
 // Takes the country lookup and the island names from the reference data,
