@@ -1,30 +1,54 @@
 #include "logger/commands.h"
 
+#include "logger/command_shell.h"
+#include "toolkit/error_beep.h"
+
 namespace qz {
 
 namespace {
 
-// The loop's result for what a typed word did.
-CommandResult loopResult(const CommandAction& a) {
+// The excursion to the command interpreter, back with the contest file open.
+void commandShell(LoggingContext& ctx) {
+  std::string error;
+  if (CommandShell(ctx.host, ctx.run, ctx.file, error)) return;
+  ErrorBeep(ctx.host, ctx.soundOn);
+  ctx.host.screen().put(25, 2, error.substr(0, 68), ctx.colours.messageFg, ctx.colours.messageBg);
+  ctx.host.pause(5);
+}
+
+// The loop's result for what a typed word did; the command shell and the date
+// question are performed here, with what the loop has for them.
+CommandResult loopResult(LoggingContext& ctx, const CommandAction& a) {
   using K = CommandAction::Kind;
   auto toLoop = [](std::string command) {
     return CommandResult{CommandResult::ToLoop, std::move(command), ""};
   };
   switch (a.kind) {
-    case K::NotACommand: return {CommandResult::NotACommand, "", ""};
-    case K::NewEntry: return {CommandResult::NewEntry, "", ""};
+    case K::NotACommand:
+      return {CommandResult::NotACommand, "", ""};
+    case K::NewEntry:
+      return {CommandResult::NewEntry, "", ""};
     case K::Redraw:
-    case K::FullRedraw: return toLoop(a.command);
+    case K::FullRedraw:
+      return toLoop(a.command);
     case K::BandChange: {
       static const char* kBands[] = {"B10", "B15", "B20", "B40", "B80"};
       return toLoop(kBands[a.band - 1]);
     }
-    case K::BandRefused: return toLoop("B160");
-    case K::SetupQuestions: return toLoop("BAND");
-    case K::DateQuestion: return toLoop("OFFLINE");
-    case K::CommandShell: return toLoop("DOS");
-    case K::EndRun: return {CommandResult::EndRun, "", ""};
-    case K::Refused: return {CommandResult::ReopenField, "", ""};
+    case K::BandRefused:
+      return toLoop("B160");
+    case K::SetupQuestions:
+      return toLoop("BAND");
+    case K::DateQuestion:
+      if (ctx.askLogDate) ctx.askLogDate();
+      return toLoop("OFFLINE");
+    case K::CommandShell:
+      commandShell(ctx);
+      return toLoop("DOS");
+    case K::EndRun:
+      return {CommandResult::EndRun, "", ""};
+    case K::Refused:
+      return {CommandResult::ReopenField, "", ""};
   }
   return {CommandResult::NewEntry, "", ""};
 }
@@ -45,8 +69,8 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
       c.nextQso = ctx.log.nextQso;
       c.messageFg = ctx.colours.messageFg;
       c.messageBg = ctx.colours.messageBg;
-      return loopResult(request.fromTimePrompt ? DispatchTimeWord(c, request.word)
-                                               : DispatchWord(c, request.word));
+      return loopResult(ctx, request.fromTimePrompt ? DispatchTimeWord(c, request.word)
+                                                    : DispatchWord(c, request.word));
     }
     case CommandRequest::Key:
       // The keys of the keyer, the partial checks and the rig come here once built.

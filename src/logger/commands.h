@@ -6,6 +6,7 @@
 
 #include "core/configuration.h"
 #include "logger/logging_screen.h"
+#include "logger/run_state.h"
 
 namespace qz {
 
@@ -31,14 +32,15 @@ struct CommandResult {
     NotACommand,  // the word goes on as a callsign
     ReopenField,  // back to the callsign field with fieldText (empty: cleared)
     NewEntry,
-    ToLoop,   // loopCommand is performed by the commit loop
+    ToLoop,  // loopCommand is performed by the commit loop
     EndRun,
     EndsQso,  // a keyer message ended the QSO: go on as after Enter
   } kind = NotACommand;
   // ToLoop: "B10" .. "B80" (band change), "B160" (refused: error beep and
-  // redraw), "BAND" (setup questions from the band question), "OFFLINE" (the
-  // date question), "DOS" (the command shell), "RESET", "COLOUR", "RATE"
-  // (everything redrawn) or another command word (the logging screen redrawn).
+  // redraw), "BAND" (setup questions from the band question), "RESET",
+  // "COLOUR", "RATE" (everything redrawn) or another command word (the logging
+  // screen redrawn; after "DOS" and "OFFLINE" the shell and the date question
+  // have been run already).
   std::string loopCommand;
   std::string fieldText;
 };
@@ -49,24 +51,22 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
 
 // --- The command dispatch itself --------------------------------------------
 
-// What the commands keep across entries, beside the loop's run settings.
+// What the commands change beside the run.
 struct CommandSettings {
   Configuration* config = nullptr;  // lock, sound and the RESET of the file
-  // Writes QZCONFIG.TXT (with what the run keeps elsewhere, such as the
-  // station form's name and address); unset: *config is written as it is.
-  std::function<bool(std::string& error)> writeConfiguration;
-  char savedRstAlways = 'Y';  // what RANDOM found when it was last switched on
-  bool randomWasOn = false;   // RANDOM was switched on during this run
-  std::string currentOperator;  // six characters; empty: read from the operator file
-  std::string operatorFile;     // empty: the contest name + .OPR
+  // Writes QZCONFIG.TXT with what the run keeps elsewhere (the station form's
+  // name and address, the report style, the sound) and shows its own failure;
+  // unset: *config is written as it is.
+  std::function<void()> writeConfiguration;
+  std::string operatorFile;  // empty: the contest name + .OPR
 };
 
 // What the commands read and change.
 struct CommandContext {
-  CommandContext(Host& h, LoggingRun& r, bool& sound, int& ins, CommandSettings& s)
+  CommandContext(Host& h, RunState& r, bool& sound, int& ins, CommandSettings& s)
       : host(h), run(r), soundOn(sound), insert(ins), settings(s) {}
   Host& host;
-  LoggingRun& run;  // band, mode, report style, random switch, real time
+  RunState& run;  // mode, report style, random switch, real time, operator
   bool& soundOn;
   int& insert;  // the working QZ_MODE
   CommandSettings& settings;
@@ -111,16 +111,15 @@ CommandAction DispatchTimeWord(CommandContext& ctx, const std::string& word);
 bool OwnCallRefused(CommandContext& ctx, const std::string& call);
 
 // The switches, settings and the operator change.
-CommandAction SoundCommand(CommandContext& ctx);    // SOUND: on, then one error beep
-CommandAction NoSoundCommand(CommandContext& ctx);  // NOSOUND
-CommandAction LockCommand(CommandContext& ctx);     // LOCK: the insert lock on
-CommandAction UnlockCommand(CommandContext& ctx);   // UNLOCK
-CommandAction OnlineCommand(CommandContext& ctx);   // ONLINE: real-time logging
-CommandAction OfflineCommand(CommandContext& ctx);  // OFFLINE: a typed date and times
-CommandAction RstCommand(CommandContext& ctx);      // RST: reports always 59(9) or not
-CommandAction RandomCommand(CommandContext& ctx);   // RANDOM: the random report generator
-CommandAction ResetCommand(CommandContext& ctx);    // RESET: defaults, file written
-CommandAction EndCommand(CommandContext& ctx);      // END: the report style of the file back
+CommandAction SoundCommand(CommandContext& ctx);     // SOUND: on, then one error beep
+CommandAction NoSoundCommand(CommandContext& ctx);   // NOSOUND
+CommandAction LockCommand(CommandContext& ctx);      // LOCK: the insert lock on
+CommandAction UnlockCommand(CommandContext& ctx);    // UNLOCK
+CommandAction OnlineCommand(CommandContext& ctx);    // ONLINE: real-time logging
+CommandAction OfflineCommand(CommandContext& ctx);   // OFFLINE: a typed date and times
+CommandAction RstCommand(CommandContext& ctx);       // RST: reports always 59(9) or not
+CommandAction RandomCommand(CommandContext& ctx);    // RANDOM: the random report generator
+CommandAction ResetCommand(CommandContext& ctx);     // RESET: defaults, file written
 CommandAction OperatorCommand(CommandContext& ctx);  // OPR...: a new operator
 
 // The commands whose work belongs elsewhere in the logger; each is the one

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "logger/commands.h"
+#include "logger/setup_questions.h"
 #include "scoring/dupe_engine.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/field_editor_words.h"
@@ -38,12 +39,9 @@ bool isBandCommand(std::string_view w) {
 }
 
 // A multi-operator entry counts as mixed mode for the whole run.
-bool mixedMode(const LoggingRun& run) { return run.modeCategory == "MIX" || run.multiOp; }
+bool mixedMode(const RunState& run) { return run.modeCategory == "MIX" || run.multiOp; }
 
-void setMode(LoggingRun& run, std::string_view mode) {
-  run.modeText = std::string(mode);
-  run.modeIndex = mode == "SSB" ? 2 : 1;
-}
+void setMode(RunState& run, std::string_view mode) { applyMode(run, std::string(mode)); }
 
 CommandAction modeCommand(CommandContext& ctx, std::string_view word) {
   if (!mixedMode(ctx.run)) return act(CommandAction::NewEntry, word);
@@ -72,28 +70,44 @@ struct Command {
 
 // The words tried one after the other before the band, mode and operator words.
 constexpr std::array kFirstCommands = {
-    Command{"FASTDUMP", DumpCommand}, Command{"DUMP", DumpCommand},
+    Command{"FASTDUMP", DumpCommand},
+    Command{"DUMP", DumpCommand},
     Command{"KEYCAPS", nullptr},  // the field editor has switched the keys already
-    Command{"SOUND", SoundCommand},   Command{"NOSOUND", NoSoundCommand},
-    Command{"HELP", HelpCommand},     Command{"ONLINE", OnlineCommand},
-    Command{"OFFLINE", OfflineCommand}, Command{"MEMO", MemoCommand},
-    Command{"M", MemoCommand},        Command{"SPLITLOG", nullptr},
-    Command{"SPLIT", nullptr},        Command{"CHECKLIST", nullptr},
-    Command{"CHECK", nullptr},        Command{"RESET", ResetCommand},
-    Command{"RST", RstCommand},       Command{"TUNE", TuneCommand},
-    Command{"STEP", StepCommand},     Command{"DATABITS", DataBitsCommand},
-    Command{"STOPBITS", StopBitsCommand}, Command{"BPS", BpsCommand},
-    Command{"PARITY", ParityCommand}, Command{"CALIBRATE", CalibrateCommand},
-    Command{"SUPER", SuperCommand},   Command{"RATE", RateCommand},
-    Command{"LOCK", LockCommand},     Command{"UNLOCK", UnlockCommand},
-    Command{"AUDIT", AuditCommand},   Command{"NOAUDIT", NoAuditCommand},
-    Command{"CWTEST", CwTestCommand}, Command{"CWZERO", CwZeroCommand},
-    Command{"LINK", LinkCommand},     Command{"PREFIX", PrefixCommand},
+    Command{"SOUND", SoundCommand},
+    Command{"NOSOUND", NoSoundCommand},
+    Command{"HELP", HelpCommand},
+    Command{"ONLINE", OnlineCommand},
+    Command{"OFFLINE", OfflineCommand},
+    Command{"MEMO", MemoCommand},
+    Command{"M", MemoCommand},
+    Command{"SPLITLOG", nullptr},
+    Command{"SPLIT", nullptr},
+    Command{"CHECKLIST", nullptr},
+    Command{"CHECK", nullptr},
+    Command{"RESET", ResetCommand},
+    Command{"RST", RstCommand},
+    Command{"TUNE", TuneCommand},
+    Command{"STEP", StepCommand},
+    Command{"DATABITS", DataBitsCommand},
+    Command{"STOPBITS", StopBitsCommand},
+    Command{"BPS", BpsCommand},
+    Command{"PARITY", ParityCommand},
+    Command{"CALIBRATE", CalibrateCommand},
+    Command{"SUPER", SuperCommand},
+    Command{"RATE", RateCommand},
+    Command{"LOCK", LockCommand},
+    Command{"UNLOCK", UnlockCommand},
+    Command{"AUDIT", AuditCommand},
+    Command{"NOAUDIT", NoAuditCommand},
+    Command{"CWTEST", CwTestCommand},
+    Command{"CWZERO", CwZeroCommand},
+    Command{"LINK", LinkCommand},
+    Command{"PREFIX", PrefixCommand},
 };
 
 // Words the field editor ends the field on that this logger gives no action.
-constexpr std::array<std::string_view, 7> kWordsWithoutAction = {
-    "SWAP", "WRITE", "PRINT", "HQ", "COMMA", "SETDUPE", "UNLOAD"};
+constexpr std::array<std::string_view, 7> kWordsWithoutAction = {"SWAP",  "WRITE",   "PRINT", "HQ",
+                                                                 "COMMA", "SETDUPE", "UNLOAD"};
 
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -107,7 +121,7 @@ CommandAction DispatchWord(CommandContext& ctx, const std::string& typed) {
   if (word == "DOS") return act(CommandAction::CommandShell, word);
   if (word == "BAND") return act(CommandAction::SetupQuestions, word);
   if (isBandCommand(word)) return bandCommand(word);
-  if (word == "END") return EndCommand(ctx);
+  if (word == "END") return act(CommandAction::EndRun, word);
   for (const Command& c : kFirstCommands) {
     if (word != c.word) continue;
     return c.handler ? c.handler(ctx) : act(CommandAction::NewEntry, word);
@@ -128,7 +142,7 @@ CommandAction DispatchWord(CommandContext& ctx, const std::string& typed) {
 
 CommandAction DispatchTimeWord(CommandContext& ctx, const std::string& word) {
   if (word == "BAND") return act(CommandAction::SetupQuestions, word);
-  if (word == "END") return EndCommand(ctx);
+  if (word == "END") return act(CommandAction::EndRun, word);
   if (word == "HELP") return HelpCommand(ctx);
   if (word == "ONLINE") return OnlineCommand(ctx);
   if (isBandCommand(word)) return bandCommand(word);

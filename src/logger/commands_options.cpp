@@ -78,17 +78,19 @@ CommandAction RstCommand(CommandContext& ctx) {
 }
 
 CommandAction RandomCommand(CommandContext& ctx) {
-  LoggingRun& run = ctx.run;
-  CommandSettings& set = ctx.settings;
+  RunState& run = ctx.run;
   if (!run.randomRst) {
     // The generated report must be seen and sent, so the RST sent field is shown.
-    set.savedRstAlways = run.rstAlways;
-    set.randomWasOn = true;
+    run.savedRstAlways = run.rstAlways;
+    run.randomWasOn = true;
     run.rstAlways = 'N';
     run.randomRst = true;
   } else {
     run.randomRst = false;
-    run.rstAlways = set.savedRstAlways;
+    run.rstAlways = run.savedRstAlways;
+    // The style is back, so the end of the run owes no restore, and a later
+    // RST stands in the configuration file.
+    run.randomWasOn = false;
   }
   message(ctx, std::string(" Random RST ") + (run.randomRst ? "ON " : "OFF "));
   ctx.host.pause(2);
@@ -97,31 +99,32 @@ CommandAction RandomCommand(CommandContext& ctx) {
 
 CommandAction ResetCommand(CommandContext& ctx) {
   CommandSettings& set = ctx.settings;
-  Configuration defaults;
-  // The run's working copies of the reset keys go back with the file's.
+  RunState& run = ctx.run;
+  const Configuration defaults;
+  // The run's working copies of the reset keys go back with the file's; a
+  // running generator keeps its RST sent field and gives the default back later.
   ctx.soundOn = defaults.sound;
   ctx.insert = defaults.insertMode ? 1 : 0;
-  if (ctx.run.randomRst)
-    set.savedRstAlways = defaults.rst;  // the generator keeps its RST sent field
+  if (run.randomRst)
+    run.savedRstAlways = defaults.rst;
   else
-    ctx.run.rstAlways = defaults.rst;
-  if (Configuration* config = set.config) {
-    config->reset();
-    if (!config->monochrome) ctx.host.screen().setPalette0(config->colours.backgroundPalette);
-    std::string error;
-    const bool written = set.writeConfiguration ? set.writeConfiguration(error)
-                                                : writeConfiguration(*config, error);
-    if (!written)
-      failure(ctx, std::string(kConfigurationFile) + " not written: " + error);
-  }
-  return action(CommandAction::FullRedraw, "RESET");
-}
+    run.rstAlways = defaults.rst;
+  Configuration* config = set.config;
+  if (!config) return action(CommandAction::FullRedraw, "RESET");
 
-CommandAction EndCommand(CommandContext& ctx) {
-  // The file keeps the report style the generator replaced. Once the
-  // generator is off that style is back already, and a later RST stands.
-  if (ctx.run.randomRst && ctx.settings.randomWasOn) ctx.run.rstAlways = ctx.settings.savedRstAlways;
-  return action(CommandAction::EndRun, "END");
+  config->reset();
+  if (!config->monochrome) ctx.host.screen().setPalette0(config->colours.backgroundPalette);
+  const char working = run.rstAlways;
+  run.rstAlways = defaults.rst;  // what the file is to hold, whoever copies it there
+  if (set.writeConfiguration) {
+    set.writeConfiguration();
+  } else {
+    std::string error;
+    if (!writeConfiguration(*config, error))
+      failure(ctx, std::string("Cannot write ") + kConfigurationFile + " - " + error);
+  }
+  run.rstAlways = working;
+  return action(CommandAction::FullRedraw, "RESET");
 }
 
 CommandAction OperatorCommand(CommandContext& ctx) {
@@ -129,7 +132,8 @@ CommandAction OperatorCommand(CommandContext& ctx) {
   CommandSettings& set = ctx.settings;
   const std::string path =
       set.operatorFile.empty() ? operatorFileName(ctx.run.contest) : set.operatorFile;
-  if (set.currentOperator.empty()) set.currentOperator = readLastOperator(path);
+  std::string& current = ctx.run.currentOperator;
+  if (current.empty()) current = readLastOperator(path);
 
   Screen& s = ctx.host.screen();
   std::string call;
@@ -145,8 +149,8 @@ CommandAction OperatorCommand(CommandContext& ctx) {
   }
   clearMessage(ctx);
   std::string error;
-  if (!noteOperator(path, set.currentOperator, call, ctx.nextQso, error))
-    failure(ctx, "Operator not recorded: " + error);
+  if (!noteOperator(path, current, call, ctx.nextQso, error))
+    failure(ctx, "Cannot write " + path + " - " + error);
   return action(CommandAction::NewEntry, "OPR");
 }
 

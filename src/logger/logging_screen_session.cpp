@@ -1,5 +1,6 @@
 #include "logger/logging_screen_session.h"
 
+#include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
 
@@ -32,6 +33,14 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     return SetupQuestions(s.host, s.editor, s.insert, s.run, hooks) == SetupResult::Done;
   };
   ctx.askLogDate = [&] { DateQuestion(s.host, s.run, hooks); };
+
+  CommandSettings commands;
+  commands.config = &s.config;
+  commands.writeConfiguration = [&] {
+    s.soundOn = ctx.soundOn;  // the loop's copy is the live one
+    if (s.parts.writeConfiguration) s.parts.writeConfiguration(s);
+  };
+  ctx.commandSettings = &commands;
 
   LoopExit exit = RunLoggingScreen(ctx);
   s.soundOn = ctx.soundOn;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/operator_file.h"
+#include "logger/setup_questions.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -26,7 +29,7 @@ std::string row25(const std::string& text) { return text + std::string(40 - text
 struct Commands {
   test::TempDir dir;
   PauseHost host;
-  LoggingRun run;
+  RunState run;
   bool soundOn = true;
   int insert = 0;
   Configuration config;
@@ -35,6 +38,9 @@ struct Commands {
 
   Commands() {
     run.contest = "TEST";
+    run.band = 3;
+    applyMode(run, "CW");
+    run.modeCategory = "CW";
     settings.config = &config;
     ctx.ownCall = "G4ZZZ";
     ctx.nextQso = 17;
@@ -68,6 +74,7 @@ TEST_P(WordTable, ActionAndMode) {
   }
   EXPECT_EQ(t.run.modeText, c.mode);
   EXPECT_EQ(t.run.modeIndex, c.mode == "SSB" ? 2 : 1);
+  EXPECT_EQ(t.run.modeDigit, c.mode == "SSB" ? '1' : '0');
   EXPECT_EQ(t.host.tones.events.size(), 0u) << "the commit loop sounds the refusal of 160 m";
 }
 
@@ -117,9 +124,9 @@ TEST(Commands, ModeSwitchGivesTheModesReport) {
   Commands t;
   t.run.modeCategory = "MIX";
   EXPECT_EQ(t.word("SSB").command, "SSB");
-  EXPECT_EQ(defaultReport(t.run.modeText), "59");
+  EXPECT_EQ(t.run.defaultReport, "59");
   EXPECT_EQ(t.word("C").command, "CW");
-  EXPECT_EQ(defaultReport(t.run.modeText), "599");
+  EXPECT_EQ(t.run.defaultReport, "599");
 }
 
 TEST(Commands, OwnCallIsRefusedWhateverItsSuffix) {
@@ -178,7 +185,8 @@ TEST(Commands, RandomShowsTheSentReportAndGivesBackTheFixedLayout) {
   t.word("RANDOM");
   EXPECT_FALSE(t.run.randomRst);
   EXPECT_EQ(t.run.rstAlways, 'Y');
-  EXPECT_EQ(t.host.shown, (std::vector<std::string>{row25(" Random RST ON "), row25(" Random RST OFF ")}));
+  EXPECT_EQ(t.host.shown,
+            (std::vector<std::string>{row25(" Random RST ON "), row25(" Random RST OFF ")}));
   EXPECT_EQ(t.host.pauses, (std::vector<double>{2, 2}));
 
   // A run already showing the sent report keeps it after the generator.
@@ -188,19 +196,17 @@ TEST(Commands, RandomShowsTheSentReportAndGivesBackTheFixedLayout) {
   EXPECT_EQ(t.run.rstAlways, 'N');
 }
 
-TEST(Commands, EndGivesTheFileTheReportStyleTheGeneratorReplaced) {
+TEST(Commands, TheEndOfTheRunRestoresOnlyWhatTheGeneratorStillHolds) {
   Commands t;
   t.word("RANDOM");
-  EXPECT_EQ(t.word("FIN").kind, K::EndRun);
-  EXPECT_EQ(t.run.rstAlways, 'Y');
+  EXPECT_TRUE(t.run.randomWasOn);
+  EXPECT_EQ(t.run.savedRstAlways, 'Y');
 
   // Switched off again, and the operator then chose the other style: it stands.
-  Commands u;
-  u.word("RANDOM");
-  u.word("RANDOM");
-  u.word("RST");
-  u.word("END");
-  EXPECT_EQ(u.run.rstAlways, 'N');
+  t.word("RANDOM");
+  t.word("RST");
+  EXPECT_EQ(t.run.rstAlways, 'N');
+  EXPECT_FALSE(t.run.randomWasOn);
 }
 
 TEST(Commands, ResetWritesTheDefaultsAndKeepsMessagesNameAndAddress) {
@@ -245,12 +251,10 @@ TEST(Commands, ResetWhileTheGeneratorRunsKeepsItsSentReport) {
 
 TEST(Commands, ResetThatCannotWriteSaysSo) {
   Commands t;
-  t.settings.writeConfiguration = [](std::string& error) {
-    error = "disk full";
-    return false;
-  };
+  std::filesystem::create_directory(kConfigurationFile);  // in the way of the file
   t.word("RESET");
-  EXPECT_EQ(t.host.shown, std::vector<std::string>{row25("QZCONFIG.TXT not written: disk full")});
+  ASSERT_EQ(t.host.shown.size(), 1u);
+  EXPECT_EQ(t.host.shown[0].substr(0, 27), "Cannot write QZCONFIG.TXT -");
   EXPECT_GT(t.tones(), 0u);
   EXPECT_EQ(t.host.pauses, std::vector<double>{3});
 }
@@ -264,7 +268,7 @@ TEST(Commands, NewOperatorNeedsThreeCharactersAndIsRecordedOnce) {
   EXPECT_EQ(t.host.shown, std::vector<std::string>{row25("You must enter a Callsign")});
   EXPECT_GT(t.tones(), 0u);
   EXPECT_EQ(t.dir.read("TEST.OPR"), "G3ABC 17\r\n");
-  EXPECT_EQ(t.settings.currentOperator, "G3ABC ");
+  EXPECT_EQ(t.run.currentOperator, "G3ABC ");
   EXPECT_EQ(t.host.screen().text(25, 1, 70), std::string(70, ' '));
 
   // The same operator again adds nothing; a word beginning with OPR asks too.
@@ -312,19 +316,15 @@ TEST_P(TimeWords, OnlyTheLongFormsAct) {
   EXPECT_EQ(t.run.realTime, GetParam().typed == "ONLINE");
 }
 
-INSTANTIATE_TEST_SUITE_P(Prompt, TimeWords,
-                         ::testing::Values(TimeCase{"BAND", K::SetupQuestions, 0},
-                                           TimeCase{"B", K::NewEntry, 0},
-                                           TimeCase{"END", K::EndRun, 0},
-                                           TimeCase{"E", K::NewEntry, 0},
-                                           TimeCase{"QUIT", K::NewEntry, 0},
-                                           TimeCase{"Q", K::NewEntry, 0},
-                                           TimeCase{"ONLINE", K::Redraw, 0},
-                                           TimeCase{"ON", K::NewEntry, 0},
-                                           TimeCase{"ARRL", K::NewEntry, 0},
-                                           TimeCase{"B20", K::BandChange, 3},
-                                           TimeCase{"B160", K::BandRefused, 0}),
-                         [](const auto& info) { return info.param.typed; });
+INSTANTIATE_TEST_SUITE_P(
+    Prompt, TimeWords,
+    ::testing::Values(TimeCase{"BAND", K::SetupQuestions, 0}, TimeCase{"B", K::NewEntry, 0},
+                      TimeCase{"END", K::EndRun, 0}, TimeCase{"E", K::NewEntry, 0},
+                      TimeCase{"QUIT", K::NewEntry, 0}, TimeCase{"Q", K::NewEntry, 0},
+                      TimeCase{"ONLINE", K::Redraw, 0}, TimeCase{"ON", K::NewEntry, 0},
+                      TimeCase{"ARRL", K::NewEntry, 0}, TimeCase{"B20", K::BandChange, 3},
+                      TimeCase{"B160", K::BandRefused, 0}),
+    [](const auto& info) { return info.param.typed; });
 
 // The commands as the logging screen reaches them.
 struct OnScreen {
@@ -332,11 +332,11 @@ struct OnScreen {
   test::TestHost host;
   FieldEditorShared editor;
   int insert = 0;
-  LoggingRun run;
+  RunState run;
   ContestLog log;
   ContestFile file;
   OperatingTime operatingTime{ContestHeader{}};
-  LogLines windows{host, log};
+  WindowSet windows{host, log};
   LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
   Configuration config;
   CommandSettings settings;
@@ -346,6 +346,9 @@ struct OnScreen {
     EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
     EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
     run.contest = "TEST";
+    run.band = 3;
+    applyMode(run, "CW");
+    run.modeCategory = "CW";
     ctx.own = {"G4ZZZ", "", "EU:G"};
     settings.config = &config;
     ctx.commandSettings = &settings;
@@ -390,16 +393,13 @@ TEST(CommandsOnTheLoggingScreen, TheResultsTheCommitLoopPerforms) {
     CommandResult::Kind kind;
     std::string loopCommand;
   };
-  for (const Case& c : {Case{"7M", CommandResult::ToLoop, "B40"},
-                        Case{"1M", CommandResult::ToLoop, "B160"},
-                        Case{"MODE", CommandResult::ToLoop, "BAND"},
-                        Case{"OFF", CommandResult::ToLoop, "OFFLINE"},
-                        Case{"D", CommandResult::ToLoop, "DOS"},
-                        Case{"RESET", CommandResult::ToLoop, "RESET"},
-                        Case{"QUIT", CommandResult::EndRun, ""},
-                        Case{"NOSOUND", CommandResult::NewEntry, ""},
-                        Case{"G3ABC", CommandResult::NotACommand, ""},
-                        Case{"G4ZZZ", CommandResult::ReopenField, ""}}) {
+  for (const Case& c :
+       {Case{"7M", CommandResult::ToLoop, "B40"}, Case{"1M", CommandResult::ToLoop, "B160"},
+        Case{"MODE", CommandResult::ToLoop, "BAND"}, Case{"OFF", CommandResult::ToLoop, "OFFLINE"},
+        Case{"D", CommandResult::ToLoop, "DOS"}, Case{"RESET", CommandResult::ToLoop, "RESET"},
+        Case{"QUIT", CommandResult::EndRun, ""}, Case{"NOSOUND", CommandResult::NewEntry, ""},
+        Case{"G3ABC", CommandResult::NotACommand, ""},
+        Case{"G4ZZZ", CommandResult::ReopenField, ""}}) {
     CommandResult r = word(c.typed);
     EXPECT_EQ(r.kind, c.kind) << c.typed;
     EXPECT_EQ(r.loopCommand, c.loopCommand) << c.typed;
@@ -407,6 +407,18 @@ TEST(CommandsOnTheLoggingScreen, TheResultsTheCommitLoopPerforms) {
   }
   EXPECT_FALSE(t.ctx.soundOn);
   EXPECT_FALSE(t.run.realTime);
+  EXPECT_EQ(t.host.shellRuns, 1);
+  EXPECT_TRUE(t.file.isOpen()) << "the contest file is open again after the shell";
+}
+
+TEST(CommandsOnTheLoggingScreen, OfflineAsksTheDate) {
+  OnScreen t;
+  int asked = 0;
+  t.ctx.askLogDate = [&] { ++asked; };
+  CommandRequest r;
+  r.word = "OFFLINE";
+  EXPECT_EQ(DispatchCommand(t.ctx, r).loopCommand, "OFFLINE");
+  EXPECT_EQ(asked, 1);
 }
 
 }  // namespace
