@@ -379,6 +379,8 @@ TEST(CommandsOnTheLoggingScreen, OwnCallLeavesTheLogEmpty) {
   t.type("g4zzz/p\r");
   EXPECT_EQ(t.log.count(), 0);
   EXPECT_EQ(t.host.screen().text(25, 2, 31), "No points for working yourself!");
+  EXPECT_EQ(t.host.screen().text(23, 18, 12).find("G4ZZZ"), std::string::npos)
+      << "the field opens again cleared";
 }
 
 TEST(CommandsOnTheLoggingScreen, TheResultsTheCommitLoopPerforms) {
