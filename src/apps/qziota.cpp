@@ -7,6 +7,7 @@
 #include "core/configuration.h"
 #include "core/contest_file.h"
 #include "logger/startup.h"
+#include "logger/logging_screen_session.h"
 #include "logger/startup_parts.h"
 #include "platform/real_host.h"
 
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qziota: %s\n", e.what());
     return 1;
   }
-  qz::LoggingNotBuilt logging;
+  qz::LoggingLoop logging;
   const int status = qz::RunLogger(*host, argument, qz::StandardStartupParts(), logging);
   // A run ended by a failure leaves its message on the terminal once the screen is given back.
   std::vector<std::string> message;

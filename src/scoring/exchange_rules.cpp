@@ -22,6 +22,12 @@ std::string_view trimRight(std::string_view text) {
 
 constexpr std::array<std::string_view, 7> kContinents{"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
 
+bool knownContinent(std::string_view letters) {
+  for (std::string_view c : kContinents)
+    if (letters == c) return true;
+  return false;
+}
+
 }  // namespace
 
 bool threeDigitReport(std::string_view mode) { return mode == "CW" || mode == "RTTY"; }
@@ -46,12 +52,6 @@ std::string keyerReport(std::string_view report) {
   return report == "599" ? "5NN" : std::string(report);
 }
 
-int continentNumber(std::string_view letters) {
-  for (size_t i = 0; i < kContinents.size(); ++i)
-    if (letters == kContinents[i]) return static_cast<int>(i) + 1;
-  return 0;
-}
-
 IotaCheckResult IotaCheck(std::string_view reference, bool fromEdit) {
   IotaCheckResult result;
   if (reference.empty()) {
@@ -66,7 +66,7 @@ IotaCheckResult IotaCheck(std::string_view reference, bool fromEdit) {
     result.cursor = static_cast<int>(reference.size()) + 1;
     return result;
   }
-  if (continentNumber(reference.substr(0, 2)) == 0) return result;  // cursor 1
+  if (!knownContinent(reference.substr(0, 2))) return result;  // cursor 1
   std::string_view number = reference.substr(2);
   for (size_t i = 0; i < number.size(); ++i) {
     if (!isDigit(number[i])) {
@@ -85,8 +85,8 @@ IotaCheckResult IotaCheck(std::string_view reference, bool fromEdit) {
 }
 
 std::string IotaPad(std::string_view reference) {
-  if ((reference.size() == 3 || reference.size() == 4) &&
-      continentNumber(reference.substr(0, 2)) != 0 && allDigits(reference.substr(2))) {
+  if ((reference.size() == 3 || reference.size() == 4) && knownContinent(reference.substr(0, 2)) &&
+      allDigits(reference.substr(2))) {
     std::string padded(reference.substr(0, 2));
     padded.append(5 - reference.size(), '0');
     padded.append(reference.substr(2));
@@ -102,7 +102,7 @@ void IotaName(Host& host, const std::string& reference, const IslandNameFn& isla
   std::string_view digits = std::string_view(reference).substr(2, 3);
   std::string error;
   int value = 0;
-  if (continentNumber(letters) == 0) {
+  if (!knownContinent(letters)) {
     error = "Invalid Continent - " + std::string(letters);
   } else if (!allDigits(digits)) {
     error = "Invalid Number " + std::string(digits);
@@ -136,8 +136,8 @@ RandomReport RandomRst(std::string_view mode, const std::function<int()>& digit)
 
 TimeAnswer judgeTime(const std::string& typed, int lastHour, int lastMinute) {
   static constexpr std::array<std::string_view, 18> kWords{
-      "BAND", "B",   "END", "E",   "QUIT", "Q",   "HELP", "H",   "ONLINE",
-      "ON",   "ARRL", "A",  "B10", "B15",  "B20", "B40",  "B80", "B160"};
+      "BAND", "B",    "END", "E",   "QUIT", "Q",   "HELP", "H",   "ONLINE",
+      "ON",   "ARRL", "A",   "B10", "B15",  "B20", "B40",  "B80", "B160"};
   TimeAnswer answer;
   for (std::string_view word : kWords) {
     if (typed == word) {

@@ -37,9 +37,6 @@ IotaCheckResult IotaCheck(std::string_view reference, bool fromEdit);
 // EU5 -> EU005, OC12 -> OC012; anything else unchanged.
 std::string IotaPad(std::string_view reference);
 
-// The continent number 1 to 7 of AF, AN, AS, EU, NA, OC, SA; 0 for anything else.
-int continentNumber(std::string_view letters);
-
 // Shows on row 25 from column 35 the island's name of a five-character
 // reference, or what is wrong with it (then pauses half a second).
 using IslandNameFn = std::function<std::string(const std::string& reference)>;

@@ -44,8 +44,17 @@ TEST(QziotaSmoke, CreatesAContestThroughTheKeyboard) {
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();
   tmux.sendKeys({"Enter"});
-  ASSERT_TRUE(tmux.waitFor("not built yet")) << tmux.pane();
-  tmux.sendText(" ");
+  // The logging screen: one QSO, then END.
+  ASSERT_TRUE(tmux.waitFor("Srl IOTA")) << tmux.pane();
+  tmux.sendText("ea8zz");
+  tmux.sendKeys({"Enter"});
+  tmux.sendText("7");
+  tmux.sendKeys({"Enter"});
+  tmux.sendText("4");  // after the preset continent AF
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("AF004 Mult")) << tmux.pane();
+  tmux.sendText("end");
+  tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("END OF THE RUN")) << tmux.pane();
   EXPECT_NE(tmux.pane().find("SMOKE.ALL"), std::string::npos) << tmux.pane();
   tmux.sendText(" ");
@@ -53,7 +62,9 @@ TEST(QziotaSmoke, CreatesAContestThroughTheKeyboard) {
   EXPECT_FALSE(tmux.alive());
 
   std::string file = dir.read("SMOKE.ALL");
-  ASSERT_EQ(file.size(), 12u * 56);
+  ASSERT_EQ(file.size(), 13u * 56);
+  EXPECT_EQ(file.substr(12 * 56, 14), "13EA8ZZ       ");
+  EXPECT_EQ(file.substr(12 * 56 + 26, 15), "59 59 0007AF004");
   EXPECT_EQ(file.substr(0, 4), "  16");
   EXPECT_EQ(file.substr(56, 7), "G4XYZ  ");
   EXPECT_EQ(file.substr(2 * 56, 10), "Smoke Test");

@@ -1,6 +1,9 @@
+#include "scoring/exchange.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 
 #include "scoring/exchange_rules.h"
 #include "support/test_host.h"
@@ -15,12 +18,12 @@ TEST(RstCheck, ReportsByMode) {
     bool good;
   };
   const Case cases[] = {
-      {"599", "CW", true},   {"579", "CW", true},   {"55A", "CW", true},   {"111", "CW", true},
-      {"599", "RTTY", true}, {"509", "CW", false},  {"590", "CW", false},  {"59B", "CW", false},
-      {"600", "CW", false},  {"59", "CW", false},   {"5999", "CW", false}, {"1:1", "CW", false},
-      {"110", "CW", false},  {"59", "SSB", true},   {"11", "SSB", true},   {"31", "SSB", true},
-      {"57 ", "SSB", true},  {"59", "FM", true},    {"50", "SSB", false},  {"60", "SSB", false},
-      {"599", "SSB", false}, {"1:", "SSB", false},  {"", "SSB", false},    {"5", "SSB", false},
+      {"599", "CW", true},   {"579", "CW", true},  {"55A", "CW", true},   {"111", "CW", true},
+      {"599", "RTTY", true}, {"509", "CW", false}, {"590", "CW", false},  {"59B", "CW", false},
+      {"600", "CW", false},  {"59", "CW", false},  {"5999", "CW", false}, {"1:1", "CW", false},
+      {"110", "CW", false},  {"59", "SSB", true},  {"11", "SSB", true},   {"31", "SSB", true},
+      {"57 ", "SSB", true},  {"59", "FM", true},   {"50", "SSB", false},  {"60", "SSB", false},
+      {"599", "SSB", false}, {"1:", "SSB", false}, {"", "SSB", false},    {"5", "SSB", false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(RstCheck(c.report, c.mode), c.good) << c.report << " " << c.mode;
@@ -44,11 +47,11 @@ TEST(IotaCheck, EntryLineAndEditMode) {
     bool empty;
   };
   const Case cases[] = {
-      {"EU005", false, true, 0, false}, {"OC999", false, true, 0, false},
-      {"EU241", false, true, 0, false}, {"AN001", true, true, 0, false},
-      {"", false, true, 0, true},       {"EU", false, true, 0, true},
-      {"", true, true, 0, true},        {"EU", true, false, 3, false},
-      {"E", false, false, 2, false},    {"XX005", false, false, 1, false},
+      {"EU005", false, true, 0, false},  {"OC999", false, true, 0, false},
+      {"EU241", false, true, 0, false},  {"AN001", true, true, 0, false},
+      {"", false, true, 0, true},        {"EU", false, true, 0, true},
+      {"", true, true, 0, true},         {"EU", true, false, 3, false},
+      {"E", false, false, 2, false},     {"XX005", false, false, 1, false},
       {"eu005", false, false, 1, false}, {"EU0A5", false, false, 4, false},
       {"EU00X", false, false, 5, false}, {"EU000", false, false, 3, false},
   };
@@ -154,6 +157,256 @@ TEST(TimeEntry, JudgesTypedTimes) {
                                                       : std::string();
     EXPECT_EQ(got, c.result) << c.typed;
   }
+}
+
+// The exchange after a callsign accepted with Enter, on the test host.
+struct ExchangeRun {
+  test::TestHost host;
+  FieldEditorShared editor;
+  int insert = 0;
+  ExchangeContext ctx{host, editor, insert};
+  EntryState entry;
+  std::vector<std::string> multAsked;
+
+  explicit ExchangeRun(bool reportsFixed = true) {
+    ctx.layout.reportsFixed = reportsFixed;
+    ctx.qsoNumber = 7;
+    ctx.newMult = [this](const std::string& ref) {
+      multAsked.push_back(ref);
+      return ref == "EU005";
+    };
+    ctx.islandName = [](const std::string& ref) {
+      return ref == "EU005" ? std::string("Great Britain") : std::string("Somewhere");
+    };
+    entry.call = "ZZ9ZZ";
+    entry.callGood = true;
+    entry.rstSent = entry.rstRcvd = "599";
+    entry.continent = "EU";
+    entry.countryName = "England";
+  }
+  // Runs until the exchange ends, or until the script runs out inside a field
+  // (then the screen shows the field as the operator would see it).
+  std::optional<ExchangeResult> run(const std::string& keys, int callEndKey = 1) {
+    host.type(keys);
+    try {
+      return RunExchange(ctx, entry, callEndKey);
+    } catch (const test::ScriptExhausted&) {
+      return std::nullopt;
+    }
+  }
+  std::string row25() { return host.screen().text(25, 2, 60); }
+  int beeps() const {
+    int n = 0;
+    for (const auto& e : host.tones.events) n += e.hz > 0;
+    return n;
+  }
+};
+
+TEST(Exchange, FixedReportsSerialThenIslandCommits) {
+  ExchangeRun r;
+  auto result = r.run("12\r5\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(r.entry.serial, "0012");
+  EXPECT_EQ(r.entry.iota, "EU005");
+  EXPECT_TRUE(r.entry.newMult);
+  EXPECT_EQ(r.multAsked, std::vector<std::string>{"EU005"});
+  EXPECT_EQ(r.host.screen().text(23, 40, 5), "EU005");
+  EXPECT_EQ(r.host.screen().text(25, 35, 13), "Great Britain");
+  EXPECT_EQ(r.host.screen().text(24, 35, 7), "England");
+}
+
+TEST(Exchange, RefusedReportIsResetAndAskedAgain) {
+  ExchangeRun r(false);
+  auto pending = r.run("0\r");  // 599 becomes 509
+  ASSERT_FALSE(pending);
+  EXPECT_EQ(r.row25().substr(0, 20), "That RST was invalid");
+  EXPECT_EQ(r.host.screen().text(23, 31, 3), "599");
+  EXPECT_EQ(r.beeps(), 2);  // dit, dit
+
+  auto result = r.run("\r\r5\r\r");  // sent, received, serial, island EU
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(r.entry.rstSent, "599");
+  EXPECT_EQ(r.entry.keyerRst, "5NN");
+  EXPECT_EQ(r.entry.serial, "0005");
+  EXPECT_EQ(r.entry.iota, "");  // the continent alone means no reference
+  EXPECT_FALSE(r.entry.newMult);
+}
+
+TEST(Exchange, RefusedReceivedReportFallsBackToTheDefault) {
+  ExchangeRun r(false);
+  r.entry.rstRcvd = "579";
+  // Sent accepted; received cut to 57 and left by Tab, which skips the editor's checks.
+  ASSERT_FALSE(r.run("\r" + std::string(1, 8) + "\t"));
+  EXPECT_EQ(r.row25().substr(0, 20), "That RST was invalid");
+  EXPECT_EQ(r.host.screen().text(23, 35, 3), "599");
+}
+
+TEST(Exchange, RefusedIslandReferenceKeepsTheField) {
+  ExchangeRun r;
+  r.entry.continent = "";
+  ASSERT_FALSE(r.run("1\rXX005\r"));
+  EXPECT_EQ(r.row25().substr(0, 16), "*XX005*  Invalid");
+  EXPECT_EQ(r.host.screen().text(25, 35, 22), "Invalid Continent - XX");
+  EXPECT_FALSE(r.entry.iotaGood);
+  // Tab leaves it silently refused; EU0A5 is refused with the cursor on the A.
+  ExchangeRun tab;
+  tab.entry.continent = "";
+  ASSERT_FALSE(tab.run("1\rEU0A5\t"));
+  EXPECT_EQ(tab.row25().substr(0, 16), std::string(16, ' '));
+  EXPECT_EQ(tab.host.screen().col(), 40 + 3);
+}
+
+TEST(Exchange, StationKeepsItsReference) {
+  struct Case {
+    const char* logIota;
+    const char* typed;  // over the preset
+    const char* message;
+  };
+  const Case cases[] = {
+      {"EU005", "EU115", "IOTA must be .EU005.  Edit later."},
+      {"", "EU005", "IOTA must be .Blank..  Edit later."},
+  };
+  for (const Case& c : cases) {
+    ExchangeRun r;
+    r.entry.workedBefore = true;
+    r.entry.logIota = c.logIota;
+    // The preset is the log reference (or the continent); clear it first.
+    ASSERT_FALSE(r.run("3\r" + std::string(5, 8) + c.typed + "\r"));
+    std::string message = c.message;
+    EXPECT_EQ(r.row25().substr(0, message.size()), message) << c.typed;
+    EXPECT_EQ(r.host.screen().text(23, 40, 5), (std::string(c.logIota) + ".....").substr(0, 5));
+  }
+}
+
+TEST(Exchange, WorkedStationGetsItsReferenceAndSerialWarning) {
+  ExchangeRun r;
+  r.entry.workedBefore = true;
+  r.entry.logIota = "EU005";
+  r.entry.lastSerial = 20;
+  r.entry.lastSerialText = "020";
+  auto result = r.run("12\r\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(r.entry.iota, "EU005");
+  EXPECT_EQ(r.entry.serial, "0012");
+  ASSERT_EQ(r.host.pauses.size(), 1u);
+  EXPECT_DOUBLE_EQ(r.host.pauses[0], 2);
+
+  ExchangeRun shown;
+  shown.entry.workedBefore = true;
+  shown.entry.lastSerial = 20;
+  shown.entry.lastSerialText = "020";
+  ASSERT_FALSE(shown.run("12\r"));
+  EXPECT_EQ(shown.row25().substr(0, 43), " Warning - Check Serial - previous QSO 020 ");
+}
+
+TEST(Exchange, Dupes) {
+  // A dupe carries the reference of the QSO it duplicates and scores nothing.
+  ExchangeRun same;
+  same.entry.dupe = same.entry.workedBefore = true;
+  same.entry.points = 15;
+  same.entry.logIota = same.entry.dupeIota = "EU005";
+  auto result = same.run("3\r\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(same.entry.points, 0);
+  EXPECT_FALSE(same.entry.newMult);
+
+  // Emptying the serial of a dupe throws the entry away.
+  ExchangeRun emptied;
+  emptied.entry.dupe = emptied.entry.workedBefore = true;
+  auto abandoned = emptied.run("\r");
+  ASSERT_TRUE(abandoned);
+  EXPECT_EQ(abandoned->end, ExchangeEnd::NewEntry);
+  EXPECT_EQ(emptied.entry.call, "");
+
+  // "-" abandons any field.
+  ExchangeRun minus;
+  auto dropped = minus.run("-");
+  ASSERT_TRUE(dropped);
+  EXPECT_EQ(dropped->end, ExchangeEnd::NewEntry);
+}
+
+TEST(Exchange, DupeWithAnotherReferenceIsRefused) {
+  ExchangeRun r;
+  r.entry.dupe = r.entry.workedBefore = true;
+  r.entry.logIota = "";
+  r.entry.dupeIota = "EU005";
+  ASSERT_FALSE(r.run("3\r\r"));  // the continent alone: no reference
+  std::string message = "Dupe - IOTA must be .EU005.  Edit later if necessary.";
+  EXPECT_EQ(r.row25().substr(0, message.size()), message);
+  EXPECT_EQ(r.host.screen().text(23, 40, 5), "EU005");
+}
+
+TEST(Exchange, IncompleteEntryCyclesAndBadCallGoesBack) {
+  // Reports entered: the island left with Tab goes back to the callsign; with
+  // every report 59(9) it goes on to the report received.
+  ExchangeRun entered(false);
+  auto back = entered.run("\r\r1\r5\t");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->end, ExchangeEnd::BackToCall);
+  EXPECT_EQ(entered.entry.iota, "EU005");
+  ExchangeRun fixed;
+  ASSERT_FALSE(fixed.run("1\r5\t"));
+  EXPECT_EQ(fixed.host.screen().row(), 23);
+  EXPECT_EQ(fixed.host.screen().col(), 31 + 1);  // the report received, cursor on its second digit
+  // An empty serial goes back to the report received and keeps the QSO open.
+  ExchangeRun empty(false);
+  ASSERT_FALSE(empty.run("\r\r\r"));
+  EXPECT_FALSE(empty.entry.serialGood);
+  EXPECT_EQ(empty.host.screen().col(), 35 + 1);
+
+  ExchangeRun badCall;
+  badCall.entry.callGood = false;
+  auto bad = badCall.run("1\r5\r");
+  ASSERT_TRUE(bad);
+  EXPECT_EQ(bad->end, ExchangeEnd::BackToCall);
+}
+
+TEST(Exchange, CallBeginningWithZeroIsNotCommitted) {
+  ExchangeRun r;
+  r.entry.call = "0ZZ9ZZ";
+  auto result = r.run("1\r5\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::BackToCall);
+  EXPECT_EQ(result->callCursor, 1);
+  EXPECT_EQ(r.row25().substr(0, 19), "First character O ?");
+}
+
+TEST(Exchange, RandomReportSkipsToTheSerial) {
+  ExchangeRun r(false);
+  r.ctx.randomRst = true;
+  r.entry.rstSent = "479";
+  auto result = r.run("8\r5\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(r.entry.rstSent, "479");
+  EXPECT_EQ(r.entry.serial, "0008");
+}
+
+TEST(TimeEntry, PromptShowsTheAcceptedTime) {
+  test::TestHost host;
+  EntryColours colours;
+  int hour = 12, minute = 50;
+  host.type("123\r10\r1310\r");
+  TimePrompt t = TimeEntry(host, hour, minute, true, colours);
+  EXPECT_EQ(t.kind, TimePrompt::Time);
+  EXPECT_EQ(t.hour + t.minute, "1310");
+  EXPECT_EQ(host.screen().text(23, 6, 6), "13:10 ");
+  EXPECT_EQ(host.screen().text(25, 2, 19), "Hour Needed - HHMM ");
+  EXPECT_EQ(hour, 13);
+  EXPECT_EQ(minute, 10);
+
+  host.type("0005\r");
+  EXPECT_EQ(TimeEntry(host, hour, minute, true, colours).kind, TimePrompt::DayChange);
+  EXPECT_EQ(hour, 0);
+  host.type("0005\rb20\r");
+  EXPECT_EQ(TimeEntry(host, hour, minute, true, colours).kind, TimePrompt::Time);
+  TimePrompt band = TimeEntry(host, hour, minute, true, colours);
+  EXPECT_EQ(band.kind, TimePrompt::Command);
+  EXPECT_EQ(band.command, "B20");
 }
 
 }  // namespace

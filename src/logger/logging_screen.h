@@ -1,0 +1,97 @@
+#pragma once
+// The logging screen: the commit loop that runs for the whole contest, one
+// entry per QSO on row 23, and the commit that makes a QSO part of the log.
+#include <functional>
+#include <string>
+
+#include "core/contest_file.h"
+#include "core/operating_time.h"
+#include "core/reference_data.h"
+#include "logger/run_state.h"
+#include "platform/host.h"
+#include "scoring/dupe_engine.h"
+#include "scoring/exchange.h"
+#include "scoring/log_store.h"
+#include "scoring/qso_points.h"
+#include "scoring/window_set.h"
+#include "toolkit/field_editor.h"
+
+namespace qz {
+
+// What a country lookup of a callsign found; number 0 for nothing.
+struct CountryFound {
+  int number = 0;
+  std::string name, continent, key;
+};
+
+// Everything the loop reads and writes, each piece owned elsewhere.
+struct LoggingContext {
+  LoggingContext(Host& h, FieldEditorShared& e, int& ins, RunState& r, ContestLog& l,
+                 ContestFile& f, OperatingTime& t, WindowSet& w)
+      : host(h), editor(e), insert(ins), run(r), log(l), file(f), operatingTime(t), windows(w) {}
+  Host& host;
+  FieldEditorShared& editor;
+  int& insert;
+  RunState& run;
+  ContestLog& log;
+  ContestFile& file;
+  OperatingTime& operatingTime;
+  WindowSet& windows;
+
+  OwnStation own;
+  bool soundOn = true;
+  EntryColours colours;
+  MessageColours messageColours;
+  int titleFg = 14, headerBg = 7;  // the column header of row 14
+  std::function<CountryFound(const std::string& call)> lookupCountry;
+  IslandNameFn islandName;
+  std::function<int()> randomDigit;  // 0 to 9, for the random report
+  // The date question after a day change or OFFLINE; the setup questions after BAND.
+  std::function<void()> askLogDate;
+  std::function<bool()> setupQuestions;  // false: the run ended there
+
+  // State of the loop across entries.
+  EntryState entry;
+  std::string savedCall;       // put back after a window command
+  std::string lastLoggedCall;  // the callsign of the last committed QSO
+  std::string lastIotaLookedUp;
+  RandomReport randomReport;
+  bool firstQsoThisRun = true;
+};
+
+// Takes the country lookup and the island names from the reference data,
+// which must outlive the context.
+void useReferenceData(LoggingContext& ctx, const ReferenceData& data);
+
+enum class LoopExit { End, LimitReached };
+
+// Runs the logging screen until END or the QSO limit ends the program.
+LoopExit RunLoggingScreen(LoggingContext& ctx);
+
+// Hands the windows what they show from the run: band, layout, categories.
+void syncWindows(LoggingContext& ctx);
+
+// Draws the fixed parts of the logging screen: column header and windows.
+void DrawLoggingScreen(LoggingContext& ctx);
+
+// What one entry came back with.
+struct EntryOutcome {
+  enum Kind { Qso, NewEntry, LoopCommand, DayChange, End } kind = Qso;
+  std::string command;  // LoopCommand: RATE, COLOUR, RESET, CW, SSB, BAND, B10 .. B160
+};
+EntryOutcome RunEntry(LoggingContext& ctx);
+
+// The commit of a complete entry: scored, stored, appended to the contest
+// file (asking the operator to retry a failed write), header rewritten.
+// False when the QSO limit ends the program.
+bool CommitQso(LoggingContext& ctx);
+
+// The QSO number as the entry line shows it: " 007", then "1234".
+std::string entryQsoNumber(int qso);
+
+// The island-needed hint of a station whose last QSO gave reference, for the
+// current band; empty when nothing is to be shown.
+std::string islandNeededHint(const ContestLog& log, const std::string& reference, int band,
+                             const std::string& modeCategory);
+
+}  // namespace qz

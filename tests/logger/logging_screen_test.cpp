@@ -1,0 +1,310 @@
+#include "logger/logging_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/contest_file.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+// A test host that lets a test step in whenever the program waits for a key.
+class HookHost : public test::TestHost {
+ public:
+  Key readKey() override {
+    if (beforeKey) beforeKey();
+    return TestHost::readKey();
+  }
+  std::function<void()> beforeKey;
+};
+
+// The logging screen over a new contest TEST.ALL in a temporary directory.
+struct Logger {
+  test::TempDir dir;
+  HookHost host;
+  FieldEditorShared editor;
+  int insert = 0;
+  RunState run;
+  ContestLog log;
+  ContestFile file;
+  OperatingTime operatingTime{ContestHeader{}};
+  WindowSet windows{host, log};
+  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
+
+  Logger() {
+    std::string error;
+    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
+    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
+    run.contest = "TEST";
+    run.band = 3;
+    run.modeText = "CW";
+    run.modeIndex = 1;
+    run.modeCategory = "CW";
+    ctx.own = {"G4ZZZ", "", "EU:G"};
+    ctx.lookupCountry = [](const std::string& call) -> CountryFound {
+      if (call.rfind("EA8", 0) == 0) return {1, "Canary Islands", "AF", "AF:EA8"};
+      if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
+      if (call.rfind("G", 0) == 0) return {3, "England", "EU", "EU:G"};
+      return {};
+    };
+    ctx.islandName = [](const std::string&) { return std::string("An Island"); };
+  }
+
+  // Runs the screen on the keys; nullopt when the script ran out first.
+  std::optional<LoopExit> type(const std::string& keys) {
+    host.type(keys);
+    try {
+      return RunLoggingScreen(ctx);
+    } catch (const test::ScriptExhausted&) {
+      return std::nullopt;
+    }
+  }
+  std::string fileBytes() const { return dir.read("TEST.ALL"); }
+};
+
+std::string line(const std::string& text) { return text + "\r\n"; }
+
+std::string stationLines() {
+  std::string out;
+  for (int i = 0; i < 11; ++i) out += line(std::string(54, ' '));
+  return out;
+}
+
+// 12:00:00 on 22 July: day 203 of the year.
+constexpr long kNoon22July = 203L * 86400 + 12 * 3600;
+
+std::string header(long qsos, long stamp = kNoon22July, long accA = kNoon22July, long accB = 0) {
+  ContestHeader h;
+  h.timeStamp = stamp;
+  h.accA = accA;
+  h.accB = accB;
+  h.qsoCount = qsos;
+  return line(formatHeader(h));
+}
+
+TEST(LoggingScreen, LogsQsosAndWritesEveryByte) {
+  Logger l;
+  auto exit = l.type(
+      "EA8ZZ\r1\r4\r"   // an island: AF preset, 4 typed -> AF004, a new multiplier
+      "DL1ZZ\r12\r\r"   // the continent alone: no reference
+      "EA8ZZ/P\r2\r\r"  // the same station again on 20 m CW: a dupe, its island preset
+      "END\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(*exit, LoopExit::End);
+  EXPECT_EQ(l.fileBytes(),
+            header(3) + stationLines() +
+                //  mode band call         date  time  RSTs  srl  IOTA     D M  QSO    pts
+                line("03EA8ZZ       220726120000599599"
+                     "0001"
+                     "AF004"
+                     "  "
+                     " M "
+                     "0001"
+                     "  15") +
+                line("03DL1ZZ       220726120000599599"
+                     "0012"
+                     "     "
+                     "  "
+                     "   "
+                     "0002"
+                     "  05") +
+                line("03EA8ZZ/P     220726120000599599"
+                     "0002"
+                     "AF004"
+                     "  "
+                     "D  "
+                     "0003"
+                     "  15"));
+  EXPECT_EQ(l.log.totals.points, 20);
+  EXPECT_EQ(l.log.totals.mults, 1);
+  EXPECT_EQ(l.log.totals.dupes, 1);
+  // The log window ends with the newest QSO; the entry line shows the next number.
+  EXPECT_EQ(l.host.screen().text(18, 1, 50), std::string(50, ' '));
+  EXPECT_EQ(l.host.screen().text(19, 1, 50), " 20m 12:00  001  EA8ZZ        599  001 AF004 Mult ");
+  EXPECT_EQ(l.host.screen().text(20, 35, 10), " 012      ");
+  EXPECT_EQ(l.host.screen().text(21, 1, 50), " 20m 12:00  003  EA8ZZ/P      599  002 AF004 Dupe ");
+  EXPECT_EQ(l.host.screen().text(23, 12, 4), " 004");
+  EXPECT_EQ(l.host.screen().text(14, 1, 44), " Band Time  QSO  Call         RST  Srl IOTA ");
+}
+
+TEST(LoggingScreen, DupeIsShownAndHeard) {
+  Logger l;
+  ASSERT_TRUE(l.type("EA8ZZ\r1\r4\rEND\r"));
+  l.host.tones.events.clear();
+  ASSERT_FALSE(l.type("EA8ZZ\r"));  // stops in the serial field
+  EXPECT_EQ(l.host.screen().text(25, 1, 5), " DUPE");
+  int tones = 0;
+  for (const auto& e : l.host.tones.events) tones += e.hz > 0;
+  EXPECT_EQ(tones, 4);  // the error beep twice
+}
+
+TEST(LoggingScreen, IslandNeededHintAndBandCount) {
+  struct Case {
+    const char* category;
+    int band, modeIndex;  // of the second entry; the first is on 20 m CW
+    const char* hint;     // at row 25, column 34
+    const char* bands;    // at row 25, column 12
+  };
+  const Case cases[] = {
+      {"CW", 2, 1, " AF004 Needed ", " 2 Bands             "},
+      {"MIX", 3, 2, " AF004 Needed SSB ", "    "},
+      {"MIX", 2, 2, " AF004 Needed CW & SSB ", " 2 Bands   2 QSOs    "},
+  };
+  for (const Case& c : cases) {
+    Logger l;
+    l.run.modeCategory = c.category;
+    ASSERT_TRUE(l.type("EA8ZZ\r1\r4\rEND\r"));
+    l.run.band = c.band;
+    l.run.modeIndex = c.modeIndex;
+    l.run.modeText = c.modeIndex == 1 ? "CW" : "SSB";
+    ASSERT_FALSE(l.type("EA8ZZ\r"));
+    std::string hint = c.hint, bands = c.bands;
+    EXPECT_EQ(l.host.screen().text(25, 34, static_cast<int>(hint.size())), hint) << c.category;
+    EXPECT_EQ(l.host.screen().text(25, 12, static_cast<int>(bands.size())), bands) << c.category;
+  }
+}
+
+TEST(LoggingScreen, IslandNeededRule) {
+  ContestLog log;
+  IotaIdx eu005 = IotaIndex("EU005");
+  log.IotaWorked[static_cast<size_t>(eu005.index)][workedPosition(3, 1) - 1] = '1';  // 20 m CW
+  struct Case {
+    const char* ref;
+    int band;
+    const char* category;
+    const char* hint;
+  };
+  const Case cases[] = {
+      {"EU005", 3, "CW", ""},
+      {"EU005", 2, "CW", " EU005 Needed "},
+      {"EU005", 3, "SSB", " EU005 Needed "},
+      {"EU005", 3, "MIX", " EU005 Needed SSB "},
+      {"", 3, "CW", ""},
+      {"EU005", 4, "MIX", " EU005 Needed CW & SSB "},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(islandNeededHint(log, c.ref, c.band, c.category), c.hint) << c.ref << c.band;
+}
+
+TEST(LoggingScreen, CallsThatCannotOrCanBeLogged) {
+  Logger twoLetters;
+  EXPECT_FALSE(twoLetters.type("DL\t1\r\r"));  // a prefix alone goes back to the callsign
+  EXPECT_EQ(twoLetters.log.count(), 0);
+  EXPECT_EQ(twoLetters.host.screen().text(23, 18, 2), "DL");
+
+  Logger wildcard;
+  ASSERT_TRUE(wildcard.type("EA8Z?\r1\r4\rEND\r"));
+  ASSERT_EQ(wildcard.log.count(), 1);
+  EXPECT_EQ(fieldOf(wildcard.log.record(1), rec::Call), "EA8Z?       ");
+
+  Logger self;
+  EXPECT_FALSE(self.type("G4ZZZ/P\r"));
+  EXPECT_EQ(self.host.screen().text(25, 2, 31), "No points for working yourself!");
+  EXPECT_EQ(self.log.count(), 0);
+}
+
+TEST(LoggingScreen, WindowKeysGiveTheCallsignBack) {
+  Logger l;
+  l.host.type("DL1").pressExtended(scan::F1 + 3);  // F4: the island list ...
+  l.host.type(" ");                                // ... closed by a key, the screen again
+  l.host.type("ZZ").pressExtended(scan::F1 + 8);   // F9: the station window
+  EXPECT_FALSE(l.type("\r"));
+  EXPECT_EQ(l.host.screen().text(23, 18, 6), "DL1ZZ ");
+  EXPECT_EQ(l.host.screen().text(23, 35, 4), "....");  // on to the serial
+}
+
+TEST(LoggingScreen, BandWordsChangeTheBand) {
+  Logger l;
+  ASSERT_TRUE(l.type("B15\rDL1ZZ\r1\r\rB160\rEND\r"));
+  ASSERT_EQ(l.log.count(), 1);
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Band), "2");
+  EXPECT_EQ(l.run.band, 2);
+}
+
+TEST(LoggingScreen, ShippedReferenceData) {
+  Logger l;
+  ReferenceData data;
+  ASSERT_TRUE(LoadReferenceData(l.host, {}, nullptr, data));
+  useReferenceData(l.ctx, data);
+  EXPECT_FALSE(l.type("EA8ZZ\r1\r4\r"));  // stops at the next entry
+  ASSERT_EQ(l.log.count(), 1);
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Iota), "AF004");
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Points), "15");
+  EXPECT_EQ(l.host.screen().text(25, 35, 15),
+            " Canary Islands");  // the stored name, its blank first
+}
+
+TEST(LoggingScreen, QsoNumberOnTheEntryLine) {
+  EXPECT_EQ(entryQsoNumber(7), " 007");
+  EXPECT_EQ(entryQsoNumber(999), " 999");
+  EXPECT_EQ(entryQsoNumber(1234), "1234");
+}
+
+TEST(LoggingScreen, LogKeptAfterwardsWithADayChange) {
+  Logger l;
+  l.run.realTime = false;
+  l.run.logDate = "21-07-26";
+  auto exit = l.type(
+      "2350\rDL1ZZ\r1\r\r"
+      "0005\r22-07-26\r"  // the hour went back: a new log date
+      "0005\rEA8ZZ\r2\r4\r"
+      "END\r");
+  ASSERT_TRUE(exit);
+  ASSERT_EQ(l.log.count(), 2);
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Date), "210726");
+  EXPECT_EQ(fieldOf(l.log.record(1), rec::Time), "235000");
+  EXPECT_EQ(fieldOf(l.log.record(2), rec::Date), "220726");
+  EXPECT_EQ(fieldOf(l.log.record(2), rec::Time), "000500");
+  EXPECT_EQ(l.log.totals.mults, 1);
+}
+
+TEST(LoggingScreen, FailedWriteIsRetriedAndTheQsoKept) {
+  Logger l;
+  std::string error;
+  ASSERT_TRUE(l.file.open("/dev/full", error));  // the disk is full
+  bool roomMade = false;
+  l.host.beforeKey = [&] {
+    if (!roomMade && l.host.screen().text(25, 3, 12) == "Cannot write") {
+      roomMade = true;
+      std::string err;
+      EXPECT_TRUE(l.file.open("TEST.ALL", err)) << err;
+    }
+  };
+  ASSERT_TRUE(l.type("DL1ZZ\r1\r\rREND\r"));
+  EXPECT_TRUE(roomMade);
+  EXPECT_EQ(l.fileBytes(), header(1) + stationLines() +
+                               line("03DL1ZZ       220726120000599599"
+                                    "0001"
+                                    "     "
+                                    "  "
+                                    "   "
+                                    "0001"
+                                    "  05"));
+}
+
+TEST(LoggingScreen, QsoLimit) {
+  Logger l;
+  std::string record(54, ' ');
+  setField(record, rec::Mode, "0");
+  setField(record, rec::Band, "3");
+  setField(record, rec::Call, "ZZ1ZZ");
+  for (int i = 0; i < 10995; ++i) StoreQso(l.log, record);
+  l.log.nextQso = 10996;
+  EXPECT_FALSE(l.type("DL1ZZ\r1\r\r"));
+  EXPECT_EQ(l.host.screen().text(25, 1, 41), " Warning! - You're close to the QSO limit");
+  EXPECT_EQ(l.host.pauses.back(), 2);
+
+  for (int i = l.log.count(); i < 10999; ++i) StoreQso(l.log, record);
+  l.log.nextQso = 11000;
+  auto exit = l.type("DL2ZZ\r1\r\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(*exit, LoopExit::LimitReached);
+  EXPECT_EQ(l.log.count(), 11000);
+  EXPECT_EQ(l.host.screen().rowText(23), std::string(80, ' '));
+}
+
+}  // namespace
+}  // namespace qz
