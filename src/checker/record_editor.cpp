@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 
 #include "core/contest_file.h"
 #include "toolkit/window_box.h"
@@ -17,6 +18,18 @@ constexpr int kFirstCol = 13;  // screen column of record column 1
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool anyAllowed(char c) { return c == ' ' || c == '/' || digit(c) || (c >= 'A' && c <= 'Z'); }
 bool in(char c, std::string_view set) { return set.find(c) != std::string_view::npos; }
+
+// Records are written back at (n - 1) x 56 bytes, so every line of the file
+// must be 54 characters and CR LF; a file with other line ends or shortened
+// station lines would be overwritten in the wrong place.
+bool inFixedRecords(const std::string& path, size_t qsos) {
+  std::optional<std::string> bytes = readFileBytes(path);
+  const size_t lines = static_cast<size_t>(kFirstQsoLine - 1) + qsos, width = kRecordLength + 2;
+  if (!bytes || bytes->size() != lines * width) return false;
+  for (size_t i = 0; i < lines; ++i)
+    if (bytes->compare(i * width + kRecordLength, 2, "\r\n") != 0) return false;
+  return true;
+}
 
 bool highlighted(int column) {
   return (column >= 3 && column <= 14) || (column >= 21 && column <= 24) ||
@@ -67,6 +80,11 @@ class RecordEditor {
 
   void run() {
     std::string error;
+    if (!inFixedRecords(s_.contestFile(), store_.size())) {
+      s_.beep();
+      s_.tell("Cannot edit " + s_.contestFile() + " - lines not 56 bytes", 3);
+      return;
+    }
     if (!file_.open(s_.contestFile(), error)) {
       s_.tell("Cannot open " + s_.contestFile() + " for editing", 3);
       return;
