@@ -60,8 +60,6 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
   result.fieldText = request.fieldText;
   switch (request.kind) {
     case CommandRequest::Word: {
-      // Without settings attached the switches last for this word only and
-      // nothing is written.
       CommandSettings detached;
       CommandSettings& settings = ctx.commandSettings ? *ctx.commandSettings : detached;
       CommandContext c(ctx.host, ctx.run, ctx.soundOn, ctx.insert, settings);

@@ -45,8 +45,8 @@ struct CommandResult {
   std::string fieldText;
 };
 
-// Uses ctx.commandSettings for the configuration and the run's switches; the
-// commands that need them do nothing of that part while it is not attached.
+// Words go to the dispatch below, over ctx.run and ctx.commandSettings; while
+// no settings are attached the configuration is neither changed nor written.
 CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request);
 
 // --- The command dispatch itself --------------------------------------------
