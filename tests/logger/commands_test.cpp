@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "core/operator_file.h"
+#include "logger/logging_screen_session.h"
 #include "logger/setup_questions.h"
+#include "logger/startup_parts.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -421,6 +423,23 @@ TEST(CommandsOnTheLoggingScreen, OfflineAsksTheDate) {
   r.word = "OFFLINE";
   EXPECT_EQ(DispatchCommand(t.ctx, r).loopCommand, "OFFLINE");
   EXPECT_EQ(asked, 1);
+}
+
+// RESET in a whole run writes the file with what the station form holds.
+TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
+  test::TempDir dir;
+  test::TestHost host;
+  dir.write(kConfigurationFile, "QZ_SPEED=35\r\nQZ_SOUND=0\r\nQZ_RIGPORT=2\r\n");
+  LoggingLoop loop;
+  host.type("iota26\r").type(" ");
+  host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
+  host.type("14\r\r\r");                               // band, mode, real time
+  host.type("config\r");
+  EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+  const std::string file = dir.read(kConfigurationFile);
+  for (const char* line :
+       {"QZ_NAME     =Fred\r\n", "QZ_SPEED    =28\r\n", "QZ_RIGPORT  =0\r\n", "QZ_SOUND    =1\r\n"})
+    EXPECT_NE(file.find(line), std::string::npos) << line;
 }
 
 }  // namespace
