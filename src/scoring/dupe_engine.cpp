@@ -64,9 +64,11 @@ void showDupe(Screen& screen, const std::string& earlier, const MessageColours& 
   screen.print(std::string(14, ' '));
 }
 
+}  // namespace
+
 // The QSOs of every chain that can hold the station, in QSO-number order: the
 // entered call's bucket, the station's bucket and the buckets noted under it.
-std::vector<int> stationQsos(const ContestLog& log, const std::string& entered,
+std::vector<int> StationQsos(const ContestLog& log, const std::string& entered,
                              const std::string& norm) {
   int own = 0;
   XHASH(entered, own);
@@ -92,8 +94,6 @@ std::vector<int> stationQsos(const ContestLog& log, const std::string& entered,
   }
   return qsos;
 }
-
-}  // namespace
 
 std::string CallNorm(const std::string& call) {
   if (call.find('/') == std::string::npos) return call;
@@ -134,7 +134,7 @@ DupeResult DupeCheck(const ContestLog& log, const std::string& call, int band, i
   if (entered.size() < 3) return r;
 
   std::string norm = CallNorm(entered);
-  for (int q : stationQsos(log, entered, norm)) {
+  for (int q : StationQsos(log, entered, norm)) {
     const std::string& rec = log.record(q);
     if (CallNorm(trimRight(fieldOf(rec, rec::Call))) == norm) {
       r.workedBefore = true;
