@@ -22,7 +22,7 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     ctx.colours.messageFg = 15;
     ctx.colours.messageBg = 0;
     ctx.colours.emphasisFg = w.emphasisFg();
-    ctx.colours.emphasisBg = 0;
+    ctx.colours.emphasisBg = w.window;  // emphasis is bright text on the window colour
     ctx.colours.screenFg = w.text;
     ctx.colours.screenBg = 0;
     ctx.messageColours = {w.text, w.window, 0};
