@@ -51,6 +51,8 @@ struct LoggingContext {
   // The date question after a day change or OFFLINE; the setup questions after BAND.
   std::function<void()> askLogDate;
   std::function<bool()> setupQuestions;  // false: the run ended there
+  // Takes the colours of the settings again (after RESET puts back the defaults).
+  std::function<void()> applyColours;
 
   // State of the loop across entries.
   EntryState entry;

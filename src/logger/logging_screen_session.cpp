@@ -8,25 +8,28 @@ namespace qz {
 
 LoggingExit LoggingLoop::run(LoggerSession& s) {
   WindowSet windows(s.host, s.log);
-  windows.colours = windowColoursOf(s.config.colours, s.run.colours.monochrome);
   LoggingContext ctx(s.host, s.editor, s.insert, s.run, s.log, s.file, s.operatingTime, windows);
   ctx.own = {s.station.lines.call, s.station.lines.ownIota, s.station.ownCountry.key};
   ctx.soundOn = s.soundOn;
   useReferenceData(ctx, s.reference);
 
   // Cells keep background 0 on the status rows; palette entry 0 gives the tint.
-  const WindowColours& w = windows.colours;
-  ctx.colours.entryFg = s.run.colours.monochrome ? w.text : s.config.colours.qso;
-  ctx.colours.entryBg = 0;
-  ctx.colours.messageFg = 15;
-  ctx.colours.messageBg = 0;
-  ctx.colours.emphasisFg = w.emphasisFg();
-  ctx.colours.emphasisBg = 0;
-  ctx.colours.screenFg = w.text;
-  ctx.colours.screenBg = 0;
-  ctx.messageColours = {w.text, w.window, 0};
-  ctx.titleFg = w.headerFg();
-  ctx.headerBg = w.headerBg();
+  ctx.applyColours = [&] {
+    windows.colours = windowColoursOf(s.config.colours, s.run.colours.monochrome);
+    const WindowColours& w = windows.colours;
+    ctx.colours.entryFg = s.run.colours.monochrome ? w.text : s.config.colours.qso;
+    ctx.colours.entryBg = 0;
+    ctx.colours.messageFg = 15;
+    ctx.colours.messageBg = 0;
+    ctx.colours.emphasisFg = w.emphasisFg();
+    ctx.colours.emphasisBg = 0;
+    ctx.colours.screenFg = w.text;
+    ctx.colours.screenBg = 0;
+    ctx.messageColours = {w.text, w.window, 0};
+    ctx.titleFg = w.headerFg();
+    ctx.headerBg = w.headerBg();
+  };
+  ctx.applyColours();
 
   SetupHooks hooks = SessionSetupHooks(s);
   ctx.setupQuestions = [&] {

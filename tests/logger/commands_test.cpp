@@ -442,5 +442,28 @@ TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
     EXPECT_NE(file.find(line), std::string::npos) << line;
 }
 
+
+// After RESET the logging screen is drawn again in the default colours.
+TEST(CommandsInTheRun, ResetRedrawsInTheDefaultColours) {
+  test::TempDir dir;
+  test::TestHost host;
+  dir.write(kConfigurationFile, "QZ_WINCLR=3\r\n");
+  LoggingLoop loop;
+  host.type("iota26\r").type(" ");
+  host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
+  host.type("14\r\r\r");
+  EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+  EXPECT_EQ(host.screen().cell(2, 2).bg, 3);  // the score window in the file's colour
+
+  test::TempDir again;
+  test::TestHost host2;
+  again.write(kConfigurationFile, "QZ_WINCLR=3\r\n");
+  host2.type("iota26\r").type(" ");
+  host2.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
+  host2.type("14\r\r\r").type("reset\r");
+  EXPECT_THROW(RunLogger(host2, "", StandardStartupParts(), loop), test::ScriptExhausted);
+  EXPECT_EQ(host2.screen().cell(2, 2).bg, 1);  // the default window colour
+}
+
 }  // namespace
 }  // namespace qz
