@@ -145,6 +145,16 @@ SetupHooks SessionSetupHooks(LoggerSession& session) {
   return setup;
 }
 
+void SetColourEntries(Screen& s, bool monochrome) {
+  for (int entry = 0; entry < 8; ++entry) {
+    bool dark = entry <= 2 || entry == 4;
+    s.setPaletteEntry(entry, monochrome ? (dark ? 0 : 7) : entry);
+  }
+  // A black-and-white run shows no colour at all: the bright colours become bright white.
+  for (int entry = 8; entry < 16; ++entry)
+    s.setPaletteEntry(entry, monochrome ? 63 : Screen::defaultPaletteValue(entry));
+}
+
 bool StartUp(LoggerSession& session, const std::string& argument) {
   const StartupParts& parts = session.parts;
   Host& host = session.host;
@@ -153,6 +163,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
 
   CommandLine line = parseCommandLine(argument);
   run.colours.monochrome = line.monochrome;
+  SetColourEntries(s, line.monochrome);
   if (parts.readConfiguration) parts.readConfiguration(session);
   if (line.monochrome) {
     run.colours.window = 0;

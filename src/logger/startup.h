@@ -79,6 +79,9 @@ class LoggingNotBuilt : public LoggingScreen {
   LoggingExit run(LoggerSession& session) override;
 };
 
+// The eight colour entries of the run: the plain colours, or black and white.
+void SetColourEntries(Screen& screen, bool monochrome);
+
 // Start-up up to the logging screen; false when the run ended on the way
 // (QUIT or END typed, or a failure with its message on the screen).
 bool StartUp(LoggerSession& session, const std::string& argument);

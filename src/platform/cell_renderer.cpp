@@ -30,9 +30,9 @@ void CellRenderer::putCell(int row, int col, const Cell& cell) {
   short pair = 0;
   int colours = terminal_.colours();
   if (colours > 0) {
-    int fg = terminalColour(cell.fg, colours);
-    if (colours < 16 && cell.fg >= 8) attrs |= A_BOLD;
-    int bg = cell.bg == 0 ? background0_ : terminalColour(cell.bg, colours);
+    int fg = shownColour_[cell.fg & 15];
+    if (colours < 16 && cell.fg >= 8 && !remapped_[cell.fg & 15]) attrs |= A_BOLD;
+    int bg = shownColour_[cell.bg & 7];
     pair = pairFor(fg, bg);
   } else {
     // Monochrome: coloured backgrounds become reverse video, bright text bold.
@@ -42,6 +42,20 @@ void CellRenderer::putCell(int row, int col, const Cell& cell) {
   cchar_t cc;
   setcchar(&cc, text, attrs, pair, nullptr);
   mvwadd_wch(stdscr, row - 1, col - 1, &cc);  // the last cell cannot wrap: that is fine
+}
+
+// The terminal colour each text colour is shown in: its own while its palette
+// entry holds the adapter's value, else the nearest to the value set.
+void CellRenderer::mapPalette(const Screen& screen) {
+  int colours = terminal_.colours();
+  for (int n = 0; n < 16; ++n) {
+    int value = screen.paletteEntry(n);
+    bool remapped = value != Screen::defaultPaletteValue(n);
+    int shown = colours <= 0 ? 0 : remapped ? paletteColour(value, colours) : terminalColour(n, colours);
+    if (shown != shownColour_[n] || remapped != remapped_[n]) valid_ = false;
+    shownColour_[n] = shown;
+    remapped_[n] = remapped;
+  }
 }
 
 void CellRenderer::renderTooSmall() {
@@ -81,13 +95,7 @@ void CellRenderer::render(const Screen& screen) {
     werase(stdscr);
     tooSmall_ = false;
   }
-  if (screen.palette0() != palette0_) {
-    palette0_ = screen.palette0();
-    int colours = terminal_.colours();
-    int background = colours > 0 ? paletteColour(palette0_, colours) : 0;
-    if (background != background0_) valid_ = false;
-    background0_ = background;
-  }
+  mapPalette(screen);
   if (!valid_) {
     clearok(curscr, TRUE);
     cursorVisibility_ = -1;

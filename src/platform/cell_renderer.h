@@ -30,14 +30,15 @@ class CellRenderer {
   void renderTooSmall();
   short pairFor(int fg, int bg);
   void putCell(int row, int col, const Cell& cell);
+  void mapPalette(const Screen& screen);
 
   Terminal& terminal_;
   std::array<std::array<Cell, kCols>, kRows> shown_{};
   bool valid_ = false;
   bool tooSmall_ = false;
   std::uint64_t generation_ = 0;
-  int palette0_ = -1;
-  int background0_ = 0;  // terminal colour of background 0
+  std::array<int, 16> shownColour_{};  // terminal colour of each text colour
+  std::array<bool, 16> remapped_{};     // its palette entry differs from the adapter's
   std::map<std::pair<int, int>, short> pairs_;
   int cursorVisibility_ = -1;
   int cellsSent_ = 0;

@@ -66,6 +66,17 @@ void Screen::blank(int row, int col, int count, int fg, int bg) {
   if (count > 0) put(row, col, std::string(static_cast<size_t>(count), ' '), fg, bg);
 }
 
+void Screen::setPaletteEntry(int entry, int value) {
+  palette_[static_cast<size_t>(entry & 15)] = value & 63;
+  ++generation_;
+}
+
+int Screen::defaultPaletteValue(int colour) {
+  static constexpr std::array<int, 16> values{0,  1,  2,  3,  4,  5,  20, 7,
+                                              56, 57, 58, 59, 60, 61, 62, 63};
+  return values[static_cast<size_t>(colour & 15)];
+}
+
 const Cell& Screen::cell(int row, int col) const {
   if (!onScreen(row, col)) return outside;
   return cells_[row - 1][col - 1];

@@ -50,9 +50,15 @@ class Screen {
   // Blanks count cells from (row, col) in the given colours.
   void blank(int row, int col, int count, int fg, int bg);
 
-  // Palette entry 0 takes a 6-bit colour value (rgbRGB); it colours background 0.
-  void setPalette0(int value) { palette0_ = value & 63; ++generation_; }
-  int palette0() const { return palette0_; }
+  // The 16 palette entries: entry n holds the 6-bit colour value (rgbRGB) that
+  // text colour n is shown in. They start as the adapter's own colours.
+  void setPaletteEntry(int entry, int value);
+  int paletteEntry(int entry) const { return palette_[static_cast<size_t>(entry & 15)]; }
+  // Entry 0 colours background 0: the configured screen background.
+  void setPalette0(int value) { setPaletteEntry(0, value); }
+  int palette0() const { return palette_[0]; }
+  // The adapter's own value for colour n (brown is 20, bright colours 56-63).
+  static int defaultPaletteValue(int colour);
 
   const Cell& cell(int row, int col) const;
   // The characters of count cells from (row, col), for tests and for reading back.
@@ -67,7 +73,7 @@ class Screen {
   int fg_ = 7, bg_ = 0;
   bool cursorVisible_ = true;
   int cursorStart_ = 6, cursorEnd_ = 7;
-  int palette0_ = 0;
+  std::array<int, 16> palette_{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   std::uint64_t generation_ = 1;
 };
 

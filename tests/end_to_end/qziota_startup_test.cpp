@@ -138,11 +138,17 @@ TEST_F(Startup, MonochromeNameFromTheArgumentAndTheContestTypes) {
   EXPECT_EQ(bw.screen().text(6, 5, 23), "Contest Name   ........");
   EXPECT_EQ(bw.screen().cell(6, 20).bg, 0);
   EXPECT_EQ(bw.screen().palette0(), 0);
+  // Black and white: colours 1, 2 and 4 black, 3, 5, 6 and 7 white, the bright ones bright white.
+  for (int colour : {1, 2, 4}) EXPECT_EQ(bw.screen().paletteEntry(colour), 0) << colour;
+  for (int colour : {3, 5, 6, 7}) EXPECT_EQ(bw.screen().paletteEntry(colour), 7) << colour;
+  for (int colour : {8, 11, 14, 15}) EXPECT_EQ(bw.screen().paletteEntry(colour), 63) << colour;
 
   // In colour the configured background goes into palette entry 0.
   test::TestHost colour;
   EXPECT_THROW(RunLogger(colour, "", parts, screen), test::ScriptExhausted);
   EXPECT_EQ(colour.screen().palette0(), 32);
+  EXPECT_EQ(colour.screen().paletteEntry(6), 6);
+  EXPECT_EQ(colour.screen().paletteEntry(14), Screen::defaultPaletteValue(14));
   EXPECT_EQ(colour.screen().cell(6, 20).bg, 1);
 }
 

@@ -56,6 +56,21 @@ TEST(CellRenderer, PaletteZeroRecoloursBackgroundZero) {
   EXPECT_NE(window.output().find("\x1b[44m"), std::string::npos);
 }
 
+TEST(CellRenderer, PaletteEntriesRecolourText) {
+  FakeTerminalWindow window(80, 25);
+  Terminal terminal(on(window));
+  CellRenderer renderer(terminal);
+  Screen screen;
+  screen.put(3, 3, "Y", 14, 0);  // yellow
+  renderer.render(screen);
+  EXPECT_NE(window.output().find("\x1b[93m"), std::string::npos);
+  screen.setPaletteEntry(14, 63);  // yellow now shows as bright white
+  renderer.render(screen);
+  std::string out = window.output();
+  EXPECT_NE(out.find("\x1b[97m"), std::string::npos);
+  EXPECT_EQ(out.find("\x1b[93m"), std::string::npos);
+}
+
 TEST(CellRenderer, CursorFollowsTheScreen) {
   FakeTerminalWindow window(80, 25);
   Terminal terminal(on(window));
