@@ -32,10 +32,15 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   ctx.applyColours();
 
   SetupHooks hooks = SessionSetupHooks(s);
+  // The questions beep through the session's sound switch: hand them the loop's live one.
   ctx.setupQuestions = [&] {
+    s.soundOn = ctx.soundOn;
     return SetupQuestions(s.host, s.editor, s.insert, s.run, hooks) == SetupResult::Done;
   };
-  ctx.askLogDate = [&] { DateQuestion(s.host, s.run, hooks); };
+  ctx.askLogDate = [&] {
+    s.soundOn = ctx.soundOn;
+    DateQuestion(s.host, s.run, hooks);
+  };
 
   CommandSettings commands;
   commands.config = &s.config;

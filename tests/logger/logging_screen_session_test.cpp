@@ -61,5 +61,18 @@ TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
   EXPECT_EQ(hint.bg, 1);
 }
 
+
+// NOSOUND silences the setup questions asked again from the logging screen.
+TEST(LoggingLoop, NosoundAlsoSilencesTheSetupQuestions) {
+  test::TempDir dir;
+  test::TestHost host;
+  LoggingLoop loop;
+  host.type("iota26\r").type(" ").type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r");
+  host.type("NOSOUND\rBAND\r160\r");  // a refused band answer
+  EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+  EXPECT_EQ(host.screen().text(7, 22, 5), "BAND ");  // asked again
+  EXPECT_TRUE(host.tones.events.empty());
+}
+
 }  // namespace
 }  // namespace qz
