@@ -6,46 +6,16 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench_support.h"
 #include "core/reference_data.h"
 #include "toolkit/callsign.h"
 
 namespace {
 
-// A host that does nothing: the loaders only print and pause.
-class QuietTone : public qz::ToneDevice {
- public:
-  void tone(double, double) override {}
-  void silence(double) override {}
-  void beep() override {}
-  void stop() override {}
-  double queuedSeconds() const override { return 0; }
-};
-
-class QuietHost : public qz::Host {
- public:
-  bool keyWaiting() override { return false; }
-  qz::Key readKey() override { return qz::Key::character(13); }
-  bool capsLock() override { return false; }
-  double timeOfDay() override { return 0; }
-  qz::Date date() override { return {}; }
-  void pause(double) override {}
-  qz::ToneDevice& tone() override { return tone_; }
-  std::unique_ptr<qz::SerialLine> openSerial(const std::string&, const qz::LineSettings&,
-                                             qz::OpenFailure& failure) override {
-    failure = qz::OpenFailure::NotAvailable;
-    return nullptr;
-  }
-  std::unique_ptr<qz::Printer> openPrinter(const std::string&) override { return nullptr; }
-  bool runShell() override { return false; }
-  long long freeMemory() override { return 1LL << 30; }
-
- private:
-  QuietTone tone_;
-};
 
 const qz::ReferenceData& shipped() {
   static const qz::ReferenceData data = [] {
-    QuietHost host;
+    bench::BenchHost host;
     qz::ReferenceData d;
     if (!qz::LoadDxccCty(host, QZ_SOURCE_DIR "/data/DXCC.CTY", {}, nullptr, d)) std::abort();
     return d;

@@ -1,26 +1,77 @@
 #include "logger/commands.h"
 
-#include "toolkit/field_editor_words.h"
+#include "logger/command_shell.h"
+#include "toolkit/error_beep.h"
 
 namespace qz {
 
-// Only the words the commit loop itself acts on are handled here so far; the
-// other commands and keys leave the operator where they were.
-CommandResult DispatchCommand(LoggingContext& /*ctx*/, const CommandRequest& request) {
+namespace {
+
+// The excursion to the command interpreter, back with the contest file open.
+void commandShell(LoggingContext& ctx) {
+  std::string error;
+  if (CommandShell(ctx.host, ctx.run, ctx.file, error)) return;
+  ErrorBeep(ctx.host, ctx.soundOn);
+  ctx.host.screen().put(25, 2, error.substr(0, 68), ctx.colours.messageFg, ctx.colours.messageBg);
+  ctx.host.pause(5);
+}
+
+// The loop's result for what a typed word did; the command shell and the date
+// question are performed here, with what the loop has for them.
+CommandResult loopResult(LoggingContext& ctx, const CommandAction& a) {
+  using K = CommandAction::Kind;
+  auto toLoop = [](std::string command) {
+    return CommandResult{CommandResult::ToLoop, std::move(command), ""};
+  };
+  switch (a.kind) {
+    case K::NotACommand:
+      return {CommandResult::NotACommand, "", ""};
+    case K::NewEntry:
+      return {CommandResult::NewEntry, "", ""};
+    case K::Redraw:
+    case K::FullRedraw:
+      return toLoop(a.command);
+    case K::BandChange: {
+      static const char* kBands[] = {"B10", "B15", "B20", "B40", "B80"};
+      return toLoop(kBands[a.band - 1]);
+    }
+    case K::BandRefused:
+      return toLoop("B160");
+    case K::SetupQuestions:
+      return toLoop("BAND");
+    case K::DateQuestion:
+      if (ctx.askLogDate) ctx.askLogDate();
+      return toLoop("OFFLINE");
+    case K::CommandShell:
+      commandShell(ctx);
+      return toLoop("DOS");
+    case K::EndRun:
+      return {CommandResult::EndRun, "", ""};
+    case K::Refused:
+      return {CommandResult::ReopenField, "", ""};
+  }
+  return {CommandResult::NewEntry, "", ""};
+}
+
+}  // namespace
+
+CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request) {
   CommandResult result;
   result.fieldText = request.fieldText;
   switch (request.kind) {
     case CommandRequest::Word: {
-      const std::string& w = request.word;
-      if (w == "END") return {CommandResult::EndRun, "", ""};
-      if (w == "BAND" || w == "B10" || w == "B15" || w == "B20" || w == "B40" || w == "B80" ||
-          w == "B160")
-        return {CommandResult::ToLoop, w, ""};
-      // A command word whose action is not here yet is still no callsign.
-      if (request.fromTimePrompt || isCommandWord(w)) return {CommandResult::NewEntry, "", ""};
-      return result;  // NotACommand
+      CommandSettings detached;
+      CommandSettings& settings = ctx.commandSettings ? *ctx.commandSettings : detached;
+      CommandContext c(ctx.host, ctx.run, ctx.soundOn, ctx.insert, settings);
+      c.ownCall = ctx.own.call;
+      c.nextQso = ctx.log.nextQso;
+      c.messageFg = ctx.colours.messageFg;
+      c.messageBg = ctx.colours.messageBg;
+      return loopResult(ctx, request.fromTimePrompt ? DispatchTimeWord(c, request.word)
+                                                    : DispatchWord(c, request.word));
     }
     case CommandRequest::Key:
+      // The keys of the keyer, the partial checks and the rig come here once built.
       result.kind = CommandResult::ReopenField;
       return result;
     case CommandRequest::EditQso:

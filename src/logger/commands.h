@@ -1,11 +1,16 @@
 #pragma once
 // The typed commands and the special keys of the callsign field: every word
 // typed there and every key the loop does not handle itself comes here.
+#include <functional>
 #include <string>
 
+#include "core/configuration.h"
 #include "logger/logging_screen.h"
+#include "logger/run_state.h"
 
 namespace qz {
+
+// --- The loop's view -------------------------------------------------------
 
 struct CommandRequest {
   enum Kind {
@@ -25,16 +30,119 @@ struct CommandRequest {
 struct CommandResult {
   enum Kind {
     NotACommand,  // the word goes on as a callsign
-    ReopenField,  // back to the callsign field with fieldText
+    ReopenField,  // back to the callsign field with fieldText (empty: cleared)
     NewEntry,
     ToLoop,  // loopCommand is performed by the commit loop
     EndRun,
     EndsQso,  // a keyer message ended the QSO: go on as after Enter
   } kind = NotACommand;
+  // ToLoop: "B10" .. "B80" (band change), "B160" (refused: error beep and
+  // redraw), "BAND" (setup questions from the band question), "RESET",
+  // "COLOUR", "RATE" (everything redrawn) or another command word (the logging
+  // screen redrawn; after "DOS" and "OFFLINE" the shell and the date question
+  // have been run already).
   std::string loopCommand;
   std::string fieldText;
 };
 
+// Words go to the dispatch below, over ctx.run and ctx.commandSettings; while
+// no settings are attached the configuration is neither changed nor written.
 CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request);
+
+// --- The command dispatch itself --------------------------------------------
+
+// What the commands change beside the run.
+struct CommandSettings {
+  Configuration* config = nullptr;  // lock, sound and the RESET of the file
+  // Writes QZCONFIG.TXT with what the run keeps elsewhere (the station form's
+  // name and address, the report style, the sound) and shows its own failure;
+  // unset: *config is written as it is.
+  std::function<void()> writeConfiguration;
+  std::string operatorFile;  // empty: the contest name + .OPR
+};
+
+// What the commands read and change.
+struct CommandContext {
+  CommandContext(Host& h, RunState& r, bool& sound, int& ins, CommandSettings& s)
+      : host(h), run(r), soundOn(sound), insert(ins), settings(s) {}
+  Host& host;
+  RunState& run;  // mode, report style, random switch, real time, operator
+  bool& soundOn;
+  int& insert;  // the working QZ_MODE
+  CommandSettings& settings;
+  std::string ownCall;  // line 2 of the contest file
+  int nextQso = 1;
+  int messageFg = 15, messageBg = 0;  // row 25
+};
+
+// What the logging loop does after a typed word.
+struct CommandAction {
+  enum Kind {
+    NotACommand,     // the text goes on as a callsign
+    NewEntry,        // a fresh entry
+    Redraw,          // the logging screen drawn again
+    FullRedraw,      // everything from the keyer calibration on (RESET, COLOUR, RATE)
+    BandChange,      // band 1 to 5, then the logging screen
+    BandRefused,     // 160 m: error beep, then the logging screen
+    SetupQuestions,  // BAND, MODE: the setup questions from the band question
+    DateQuestion,    // OFFLINE
+    CommandShell,    // DOS
+    EndRun,          // END
+    Refused,         // the own callsign: the field is cleared and re-opened
+  } kind = NotACommand;
+  int band = 0;         // BandChange
+  std::string command;  // the command word that was performed
+  bool operator==(const CommandAction&) const = default;
+};
+
+// A word left with Enter or Space in the callsign field. Synonyms and band
+// words are taken as the field editor maps them, so words from elsewhere
+// (the radio's band and mode changes) need no mapping first.
+CommandAction DispatchWord(CommandContext& ctx, const std::string& word);
+
+// A word typed at the time prompt of a log kept afterwards, exactly as typed:
+// BAND, END, HELP, ONLINE and the band words act, every other word of the
+// prompt starts a new entry.
+CommandAction DispatchTimeWord(CommandContext& ctx, const std::string& word);
+
+// The station never works itself: the typed callsign against the own one,
+// both normalised for station identity. True (with the beep, the message and
+// its pause) when they are the same station.
+bool OwnCallRefused(CommandContext& ctx, const std::string& call);
+
+// The switches, settings and the operator change.
+CommandAction SoundCommand(CommandContext& ctx);     // SOUND: on, then one error beep
+CommandAction NoSoundCommand(CommandContext& ctx);   // NOSOUND
+CommandAction LockCommand(CommandContext& ctx);      // LOCK: the insert lock on
+CommandAction UnlockCommand(CommandContext& ctx);    // UNLOCK
+CommandAction OnlineCommand(CommandContext& ctx);    // ONLINE: real-time logging
+CommandAction OfflineCommand(CommandContext& ctx);   // OFFLINE: a typed date and times
+CommandAction RstCommand(CommandContext& ctx);       // RST: reports always 59(9) or not
+CommandAction RandomCommand(CommandContext& ctx);    // RANDOM: the random report generator
+CommandAction ResetCommand(CommandContext& ctx);     // RESET: defaults, file written
+CommandAction OperatorCommand(CommandContext& ctx);  // OPR...: a new operator
+
+// The commands whose work belongs elsewhere in the logger; each is the one
+// place its work goes and starts a new entry until then.
+CommandAction HelpCommand(CommandContext& ctx);
+CommandAction MemoCommand(CommandContext& ctx);
+CommandAction DumpCommand(CommandContext& ctx);
+CommandAction LoadCommand(CommandContext& ctx);
+CommandAction SuperCommand(CommandContext& ctx);
+CommandAction TuneCommand(CommandContext& ctx);
+CommandAction CalibrateCommand(CommandContext& ctx);
+CommandAction CwZeroCommand(CommandContext& ctx);
+CommandAction CwTestCommand(CommandContext& ctx);
+CommandAction LinkCommand(CommandContext& ctx);
+CommandAction StepCommand(CommandContext& ctx);
+CommandAction DataBitsCommand(CommandContext& ctx);
+CommandAction StopBitsCommand(CommandContext& ctx);
+CommandAction BpsCommand(CommandContext& ctx);
+CommandAction ParityCommand(CommandContext& ctx);
+CommandAction ColourCommand(CommandContext& ctx);
+CommandAction RateCommand(CommandContext& ctx);
+CommandAction PrefixCommand(CommandContext& ctx);
+CommandAction AuditCommand(CommandContext& ctx);
+CommandAction NoAuditCommand(CommandContext& ctx);
 
 }  // namespace qz

@@ -323,9 +323,11 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     if (endKey == 1 && next != Next::EndsQso) {
       CommandRequest word;
       word.word = text;
-      next = dispatchOutcome(DispatchCommand(ctx, word), out);
+      const CommandResult result = DispatchCommand(ctx, word);
+      next = dispatchOutcome(result, out);
       if (next == Next::Loop || next == Next::End || next == Next::NewEntry) return out;
-      if (next == Next::Reopen) {
+      if (next == Next::Reopen) {  // refused: the field opens with what the dispatch left
+        text = result.fieldText;
         cursor = 0;
         continue;
       }

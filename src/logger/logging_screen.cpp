@@ -112,6 +112,8 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
         const std::string& c = outcome.command;
         if (c == "BAND") {
           if (ctx.setupQuestions && !ctx.setupQuestions()) return LoopExit::End;
+        } else if (c == "RESET") {
+          if (ctx.applyColours) ctx.applyColours();
         } else if (c == "B160") {
           ErrorBeep(ctx.host, ctx.soundOn);
         } else if (c.size() == 3 && c[0] == 'B') {

@@ -18,6 +18,8 @@
 
 namespace qz {
 
+struct CommandSettings;  // logger/commands.h
+
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
   int number = 0;
@@ -49,6 +51,8 @@ struct LoggingContext {
   // The date question after a day change or OFFLINE; the setup questions after BAND.
   std::function<void()> askLogDate;
   std::function<bool()> setupQuestions;  // false: the run ended there
+  // Takes the colours of the settings again (after RESET puts back the defaults).
+  std::function<void()> applyColours;
 
   // State of the loop across entries.
   EntryState entry;
@@ -57,6 +61,7 @@ struct LoggingContext {
   std::string lastIotaLookedUp;
   RandomReport randomReport;
   bool firstQsoThisRun = true;
+  CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
 };
 
 // Takes the country lookup and the island names from the reference data,

@@ -1,5 +1,6 @@
 #include "logger/logging_screen_session.h"
 
+#include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
 
@@ -7,31 +8,42 @@ namespace qz {
 
 LoggingExit LoggingLoop::run(LoggerSession& s) {
   WindowSet windows(s.host, s.log);
-  windows.colours = windowColoursOf(s.config.colours, s.run.colours.monochrome);
   LoggingContext ctx(s.host, s.editor, s.insert, s.run, s.log, s.file, s.operatingTime, windows);
   ctx.own = {s.station.lines.call, s.station.lines.ownIota, s.station.ownCountry.key};
   ctx.soundOn = s.soundOn;
   useReferenceData(ctx, s.reference);
 
   // Cells keep background 0 on the status rows; palette entry 0 gives the tint.
-  const WindowColours& w = windows.colours;
-  ctx.colours.entryFg = s.run.colours.monochrome ? w.text : s.config.colours.qso;
-  ctx.colours.entryBg = 0;
-  ctx.colours.messageFg = 15;
-  ctx.colours.messageBg = 0;
-  ctx.colours.emphasisFg = w.emphasisFg();
-  ctx.colours.emphasisBg = 0;
-  ctx.colours.screenFg = w.text;
-  ctx.colours.screenBg = 0;
-  ctx.messageColours = {w.text, w.window, 0};
-  ctx.titleFg = w.headerFg();
-  ctx.headerBg = w.headerBg();
+  ctx.applyColours = [&] {
+    windows.colours = windowColoursOf(s.config.colours, s.run.colours.monochrome);
+    const WindowColours& w = windows.colours;
+    ctx.colours.entryFg = s.run.colours.monochrome ? w.text : s.config.colours.qso;
+    ctx.colours.entryBg = 0;
+    ctx.colours.messageFg = 15;
+    ctx.colours.messageBg = 0;
+    ctx.colours.emphasisFg = w.emphasisFg();
+    ctx.colours.emphasisBg = w.window;  // emphasis is bright text on the window colour
+    ctx.colours.screenFg = w.text;
+    ctx.colours.screenBg = 0;
+    ctx.messageColours = {w.text, w.window, 0};
+    ctx.titleFg = w.headerFg();
+    ctx.headerBg = w.headerBg();
+  };
+  ctx.applyColours();
 
   SetupHooks hooks = SessionSetupHooks(s);
   ctx.setupQuestions = [&] {
     return SetupQuestions(s.host, s.editor, s.insert, s.run, hooks) == SetupResult::Done;
   };
   ctx.askLogDate = [&] { DateQuestion(s.host, s.run, hooks); };
+
+  CommandSettings commands;
+  commands.config = &s.config;
+  commands.writeConfiguration = [&] {
+    s.soundOn = ctx.soundOn;  // the loop's copy is the live one
+    if (s.parts.writeConfiguration) s.parts.writeConfiguration(s);
+  };
+  ctx.commandSettings = &commands;
 
   LoopExit exit = RunLoggingScreen(ctx);
   s.soundOn = ctx.soundOn;

@@ -64,12 +64,13 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     s.put(6, 20, run.contest, c.valueFg(), c.window);
   } else {
     std::string name;
-    while (name.empty()) {
-      int curpos = 0, endkey = 0, keycode = 0, alldig = 0;
+    int curpos = 0, endkey = 0;
+    // A field left by "-" or a hot key is edited again with what was typed so far.
+    while (endkey == 0 || name.empty()) {
+      int keycode = 0, alldig = 0;
       XXINPUT(host, session.editor, name, "N", 1, static_cast<int>(kContestNameLength), 6, 20,
               curpos, endkey, keycode, alldig, session.insert, 0, c.valueFg(), c.window, 1);
       name = cleanContestName(name);
-      if (endkey == 0) name.clear();
     }
     if (isQuitWord(name)) {
       endScreen(s);

@@ -1,6 +1,8 @@
 #include "scoring/dupe_engine.h"
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 #include <stdexcept>
 
 #include "toolkit/callsign.h"
@@ -64,6 +66,35 @@ void showDupe(Screen& screen, const std::string& earlier, const MessageColours& 
 
 }  // namespace
 
+// The QSOs of every chain that can hold the station, in QSO-number order: the
+// entered call's bucket, the station's bucket and the buckets noted under it.
+std::vector<int> StationQsos(const ContestLog& log, const std::string& entered,
+                             const std::string& norm) {
+  int own = 0;
+  XHASH(entered, own);
+  int station = StationBucket(norm);
+  std::vector<int> buckets{own};
+  if (station != own) buckets.push_back(station);
+  for (int b : log.OtherBuckets[static_cast<size_t>(station)])
+    if (std::find(buckets.begin(), buckets.end(), b) == buckets.end()) buckets.push_back(b);
+
+  std::vector<int> qsos;
+  for (int b : buckets) {
+    if (b < 1 || b > kBuckets) continue;
+    int q = log.BucketHead[static_cast<size_t>(b)];
+    int steps = 0;
+    while (q > 0 && q <= log.count() && steps++ <= log.count()) {
+      qsos.push_back(q);
+      q = log.ChainNext[static_cast<size_t>(q)];
+    }
+  }
+  if (buckets.size() > 1) {
+    std::sort(qsos.begin(), qsos.end());
+    qsos.erase(std::unique(qsos.begin(), qsos.end()), qsos.end());
+  }
+  return qsos;
+}
+
 std::string CallNorm(const std::string& call) {
   if (call.find('/') == std::string::npos) return call;
   std::string c = call;
@@ -102,12 +133,8 @@ DupeResult DupeCheck(const ContestLog& log, const std::string& call, int band, i
   if (screen && !silent) screen->blank(25, 1, kCols, colours.text, colours.background);
   if (entered.size() < 3) return r;
 
-  int bucket = 0;
-  XHASH(entered, bucket);
   std::string norm = CallNorm(entered);
-  int q = log.BucketHead[static_cast<size_t>(bucket)];
-  int steps = 0;
-  while (q > 0 && q <= log.count() && steps++ <= log.count()) {
+  for (int q : StationQsos(log, entered, norm)) {
     const std::string& rec = log.record(q);
     if (CallNorm(trimRight(fieldOf(rec, rec::Call))) == norm) {
       r.workedBefore = true;
@@ -128,7 +155,6 @@ DupeResult DupeCheck(const ContestLog& log, const std::string& call, int band, i
         }
       }
     }
-    q = log.ChainNext[static_cast<size_t>(q)];
   }
   for (bool w : r.workedOnBand) r.bandCount += w ? 1 : 0;
   if (r.dupe && !silent && screen) showDupe(*screen, log.record(r.dupeOf), colours);

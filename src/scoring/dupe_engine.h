@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "platform/screen.h"
@@ -24,6 +25,12 @@ struct MessageColours {
 // Station identity: portable designators, an area digit and national
 // prefixes removed ("EA8/ZZ9ZZ/P" -> "ZZ9ZZ").
 std::string CallNorm(const std::string& call);
+
+// The QSOs that can be with the station of the entered call (norm is its CallNorm),
+// in QSO-number order: its own chain, the station's chain and the chains noted
+// under it, so that call forms hashed apart are still found together.
+std::vector<int> StationQsos(const ContestLog& log, const std::string& entered,
+                             const std::string& norm);
 
 struct IotaIdx {
   int index = 0;      // 1 to 6993 (number + continent code x 999); 0 for none

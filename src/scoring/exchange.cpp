@@ -58,7 +58,22 @@ int numberOf(const std::string& digits) {
   return value;
 }
 
+// The multiplier flag of the reference the entry now carries. The reference
+// can change after it was judged (emptied and typed again, or taken over from
+// the log for a corrected callsign), and a dupe holds none; the judgement is
+// kept only for the reference it was made on.
+void settleMult(ExchangeContext& ctx, EntryState& entry) {
+  if (entry.iota.empty() || entry.dupe) {
+    entry.newMult = false;
+    entry.iotaTested.clear();
+  } else if (entry.iota != entry.iotaTested) {
+    entry.newMult = ctx.newMult ? ctx.newMult(entry.iota) : false;
+    entry.iotaTested = entry.iota;
+  }
+}
+
 ExchangeResult commitOrRefuse(ExchangeContext& ctx, EntryState& entry) {
+  settleMult(ctx, entry);
   if (!entry.call.empty() && entry.call[0] == '0') {
     ErrorBeep(ctx.host, ctx.soundOn, entry.dupe);
     ctx.host.screen().blank(25, 1, 30, ctx.colours.messageFg, ctx.colours.messageBg);
@@ -238,22 +253,15 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
           }
           break;
         }
-        if (ref.empty()) {
-          entry.iota.clear();
-          entry.logIota.clear();
-          entry.newMult = false;
-        } else if (ref != entry.iotaTested) {
-          entry.newMult = ctx.newMult ? ctx.newMult(ref) : false;
-          entry.iotaTested = ref;
-        }
+        if (ref.empty()) entry.logIota.clear();
         entry.iota = ref;
+        settleMult(ctx, entry);
         entry.iotaGood = true;
         if (text.empty() && exit.endKey != 1) {
           next = Field::RstRcvd;
           break;
         }
         if (!entry.callGood) return {ExchangeEnd::BackToCall, 0};
-        if (entry.dupe) entry.newMult = false;  // a dupe never holds a multiplier
         if (entry.dupe && ref != entry.dupeIota) {
           dupeIotaMessage(ctx, entry);
           entry.iotaGood = false;

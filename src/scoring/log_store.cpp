@@ -1,7 +1,9 @@
 #include "scoring/log_store.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include "scoring/dupe_engine.h"
 #include "toolkit/callsign.h"
 
 namespace qz {
@@ -81,7 +83,25 @@ std::string callOf(const std::string& record) {
   return call;
 }
 
+int bucketOf(const std::string& call) {
+  int b = 0;
+  XHASH(call, b);
+  return b >= 1 && b <= kBuckets ? b : kBuckets;
+}
+
 }  // namespace
+
+int StationBucket(const std::string& call) { return bucketOf(CallNorm(call)); }
+
+void NoteStationBucket(ContestLog& log, const std::string& call) {
+  std::string c = call;
+  while (!c.empty() && c.back() == ' ') c.pop_back();
+  int own = bucketOf(c);
+  int station = StationBucket(c);
+  if (own == station) return;
+  auto& other = log.OtherBuckets[static_cast<size_t>(station)];
+  if (std::find(other.begin(), other.end(), own) == other.end()) other.push_back(own);
+}
 
 int StoreQso(ContestLog& log, const std::string& record) {
   log.qsos.push_back(record);
@@ -102,6 +122,7 @@ int StoreQso(ContestLog& log, const std::string& record) {
     log.ChainNext[static_cast<size_t>(t)] = q;
     log.ChainPrev[static_cast<size_t>(q)] = t;
   }
+  NoteStationBucket(log, call);
 
   // A call of one character has no pair code; it is then in no partial-call list.
   int lead = 0, tail = 0;

@@ -68,6 +68,11 @@ struct ContestLog {
   std::array<int, kBuckets + 3> BucketTail{};
   std::vector<int> ChainNext{0};  // per QSO number, grown with the store
   std::vector<int> ChainPrev{0};
+  // XHASH files a few forms of a call (a national prefix after it, designators
+  // in an unusual order) under another bucket than its station's (XHASH of the
+  // normalised call). Such a bucket is noted here under the station's bucket,
+  // so the dupe check walks every chain that can hold a QSO of the station.
+  std::vector<std::vector<int>> OtherBuckets = std::vector<std::vector<int>>(kBuckets + 3);
 
   // Per island index 1 to 6993: twelve "0"/"1" flags, character (mode-1)*6+band.
   std::vector<std::string> IotaWorked;
@@ -95,6 +100,13 @@ struct ContestLog {
 
 // The worked-flag character of a band and mode (1 CW, 2 SSB), from 1.
 inline int workedPosition(int band, int mode) { return (mode - 1) * 6 + band; }
+
+// The bucket of a call's station: XHASH of its normalised form.
+int StationBucket(const std::string& call);
+// Notes the call's bucket under its station's bucket when the two differ. Done
+// by StoreQso; code that links a QSO into a chain itself (after an edit of its
+// callsign) calls it as well.
+void NoteStationBucket(ContestLog& log, const std::string& call);
 
 // Stores a record as the next QSO, links it at the tail of its bucket chain and
 // appends its number to its two partial-call lists. Returns its QSO number.

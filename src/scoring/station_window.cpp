@@ -49,12 +49,9 @@ bool StationWin(Host& host, const ContestLog& log, const WindowColours& colours,
              colours.headerBg());
   drawBandLabels(screen, r, c, colours);
 
-  int bucket = 0;
-  XHASH(call, bucket);
   const std::string norm = CallNorm(call);
-  // The chain runs in QSO-number order, so each band's line ends with its last QSO.
-  int q = bucket >= 1 && bucket <= kBuckets ? log.BucketHead[static_cast<size_t>(bucket)] : 0;
-  while (q > 0 && q <= log.count()) {
+  // QSO-number order, so each band's line ends with its last QSO.
+  for (int q : StationQsos(log, call, norm)) {
     const std::string& record = log.record(q);
     std::string_view band = fieldOf(record, rec::Band);
     if (CallNorm(trimRight(fieldOf(record, rec::Call))) == norm && band.size() == 1 &&
@@ -62,9 +59,6 @@ bool StationWin(Host& host, const ContestLog& log, const WindowColours& colours,
       screen.put(r + 3 + (band[0] - '0'), c + 6, stationLine(record), colours.normalFg(),
                  colours.window);
     }
-    int next = log.ChainNext.at(static_cast<size_t>(q));
-    if (next <= q) break;  // a chain only ever ascends
-    q = next;
   }
   return true;
 }

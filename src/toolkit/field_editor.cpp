@@ -420,14 +420,13 @@ bool FieldEditor::accept() {
   if (!callMode()) {
     if (len() < minn_) {
       minLengthMessage();
-      endkey_ = 0;
+      endkey_ = keycode_ = 0;  // editing goes on: no Shift-Tab left for a later return
       return false;
     }
     return normalExit();
   }
   if (acceptCallField()) return normalExit();
-  endkey_ = 0;
-  alldig_ = 0;
+  endkey_ = keycode_ = alldig_ = 0;
   return false;
 }
 

@@ -43,5 +43,23 @@ TEST(LoggingLoop, RunFromStartUpToEnd) {
   EXPECT_EQ(file.substr(34, 6), "     2");  // the header counts both
 }
 
+// Row 25's warnings and hints are in the emphasis colours: bright text on the
+// window colour, as the dupe message beside them.
+TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
+  test::TempDir dir;
+  test::TestHost host;
+  LoggingLoop loop;
+  host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r");
+  host.type("EA8ZZ\r7\r4\rB15\rEA8ZZ\r");  // the same station on 15 m: hint and band count
+  EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+  ASSERT_EQ(host.screen().text(25, 12, 9), " 2 Bands ");
+  ASSERT_EQ(host.screen().text(25, 34, 14), " AF004 Needed ");
+  const Cell& bands = host.screen().cell(25, 13);
+  const Cell& hint = host.screen().cell(25, 35);
+  EXPECT_EQ(bands.fg, 15);  // T + 8
+  EXPECT_EQ(bands.bg, 1);   // W, the window colour
+  EXPECT_EQ(hint.bg, 1);
+}
+
 }  // namespace
 }  // namespace qz

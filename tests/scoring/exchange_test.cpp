@@ -365,6 +365,35 @@ TEST(Exchange, IncompleteEntryCyclesAndBadCallGoesBack) {
   EXPECT_EQ(bad->end, ExchangeEnd::BackToCall);
 }
 
+TEST(Exchange, MultiplierFollowsTheReferenceCommitted) {
+  // EU005 (a new multiplier) typed, then emptied, then typed again.
+  ExchangeRun retyped;
+  retyped.host.type("1\t5\t");  // serial, island EU5 by Tab: on to the report received
+  retyped.host.pressExtended(scan::ShiftTab);                         // back to the serial
+  retyped.host.type("\t" + std::string(1, chr::Esc) + "\t");         // island emptied
+  retyped.host.pressExtended(scan::ShiftTab);
+  auto result = retyped.run("\t5\r");  // EU preset again, 5 typed: EU005
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(retyped.entry.iota, "EU005");
+  EXPECT_TRUE(retyped.entry.newMult);
+
+  // EU006 (worked) typed, then the callsign corrected to a station whose
+  // reference in the log is EU005, which the entry takes over.
+  ExchangeRun corrected;
+  auto back = corrected.run("1\r6\t\t");  // island by Tab, report received by Tab
+  ASSERT_TRUE(back);
+  ASSERT_EQ(back->end, ExchangeEnd::BackToCall);
+  EXPECT_FALSE(corrected.entry.newMult);
+  corrected.entry.workedBefore = true;
+  corrected.entry.logIota = "EU005";
+  auto committed = corrected.run("");
+  ASSERT_TRUE(committed);
+  EXPECT_EQ(committed->end, ExchangeEnd::Commit);
+  EXPECT_EQ(corrected.entry.iota, "EU005");
+  EXPECT_TRUE(corrected.entry.newMult);
+}
+
 TEST(Exchange, CallBeginningWithZeroIsNotCommitted) {
   ExchangeRun r;
   r.entry.call = "0ZZ9ZZ";

@@ -260,6 +260,15 @@ TEST_F(Windows, StationWindowListsTheLastQsoOnEachBand) {
   EXPECT_TRUE(host.tones.events.empty());
 }
 
+TEST_F(Windows, StationWindowFindsCallFormsFiledInAnotherBucket) {
+  // The same station, once with the area prefix written in front and once behind.
+  commit(log, "OH0/DL1ABC", k20, kCw, "EU002", "0005", "080000");
+  commit(log, "DL1ABC/OH0", k15, kCw, "EU002", "0006", "090000");
+  ASSERT_TRUE(StationWin(host, log, kColours, "DL1ABC/OH0", true));
+  EXPECT_EQ(s.text(6, 47, 9), " 15m 09:0");
+  EXPECT_EQ(s.text(7, 47, 9), " 20m 08:0");
+}
+
 TEST_F(Windows, StationWindowNeedsThreeCharacters) {
   litter(s);
   EXPECT_FALSE(StationWin(host, log, kColours, "ZZ", true));
