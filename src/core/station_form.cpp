@@ -259,6 +259,12 @@ std::optional<std::string> normaliseOwnIota(const std::string& text) {
 StationFormResult RunStationForm(Host& host, FieldEditorShared& editor, int& insert,
                                  const StationFormColours& colours, const StationFormHooks& hooks,
                                  StationForm& form, ContestFile& file, std::string& error) {
+  // A run that never reached END (a crash, a power cut) left the typed name and
+  // address out of the configuration file, but they are in the contest file:
+  // an empty setting starts from there instead of blanking the station lines.
+  if (form.configName.empty()) form.configName = form.lines.name;
+  for (size_t i = 0; i < 5; ++i)
+    if (form.configAddress[i].empty()) form.configAddress[i] = form.lines.address[i];
   Form f(host, editor, insert, colours, hooks, form);
   f.draw();
   if (hooks.loadReference && !hooks.loadReference()) return StationFormResult::MissingReference;

@@ -135,6 +135,21 @@ TEST_F(Form, ExistingModeIsNotOfferedAndMissingFlagLeadsToIt) {
   EXPECT_EQ(lines[9], std::string(54, ' '));
 }
 
+// The configuration's name and address win; an empty setting (the last run
+// never reached END) keeps what the contest file holds instead of blanking it.
+TEST_F(Form, NameAndAddressComeFromTheSettingsOrElseFromTheContestFile) {
+  form.lines = {"G3ABC", "Old Name", {"Line one", "Line two", "", "", "ENGLAND"}, "CW", "", "", "S"};
+  form.configName = "New Name";
+  host.type("\t").type("\r");  // Tab at the callsign: finished, Y
+  ASSERT_EQ(run(), StationFormResult::Finished);
+  std::vector<std::string> lines = fileLines();
+  EXPECT_EQ(lines[2].substr(0, 9), "New Name ");
+  EXPECT_EQ(lines[3].substr(0, 9), "Line one ");
+  EXPECT_EQ(lines[4].substr(0, 9), "Line two ");
+  EXPECT_EQ(lines[7].substr(0, 8), "ENGLAND ");
+  EXPECT_EQ(form.configAddress[1], "Line two");  // and the settings keep them from now on
+}
+
 TEST_F(Form, FinishedNoGoesBackToTheCallsign) {
   form.lines.call = "G3ABC";
   form.lines.modeCategory = "SSB";
