@@ -208,7 +208,9 @@ CountryInfo ReferenceData::lookupCall(const std::string& call) const {
   if (number == 0) {
     std::string prefix, normalised = c;
     PrefixOf(c, prefix, normalised);
-    number = longestPrefixCountry(*this, normalised);
+    // An exception still claims its call once a portable designator is stripped.
+    number = wholeCallCountry(*this, normalised);
+    if (number == 0) number = longestPrefixCountry(*this, normalised);
   }
   CountryInfo info = country(number);
   applyIslandRule(c, info);

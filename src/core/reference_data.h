@@ -57,8 +57,9 @@ struct ReferenceData {
   // The parts of country entry n (1 to countryCount()); number 0 when out of range.
   CountryInfo country(int n) const;
   // The logging screen's two-step lookup: the whole call against every entry
-  // at full length, then the prefix-normalised call by longest prefix, where
-  // exact callsigns take no part (KH6ABC is not claimed by the exception KH6AB).
+  // at full length, then the prefix-normalised call, at full length against
+  // every entry (KH6AB/P is the exception KH6AB) and then by longest prefix,
+  // where exact callsigns take no part (KH6ABC is not claimed by KH6AB).
   CountryInfo lookupCall(const std::string& call) const;
   // The station form's lookup of the own call as typed: an exact callsign,
   // else the longest prefix.

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "core/reference_data.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+const ReferenceData& shippedCountries() {
+  static const ReferenceData data = [] {
+    test::TestHost host;
+    ReferenceData d;
+    EXPECT_TRUE(LoadDxccCty(host, (test::dataDir() / "DXCC.CTY").string(), {}, nullptr, d));
+    return d;
+  }();
+  return data;
+}
+
+struct Case {
+  const char* call;
+  const char* identifier;
+};
+
+void expectIdentifiers(const ReferenceData& data, std::initializer_list<Case> cases, bool own) {
+  for (const Case& c : cases) {
+    CountryInfo info = own ? data.lookupOwnCall(c.call) : data.lookupCall(c.call);
+    EXPECT_EQ(info.identifier, c.identifier) << c.call;
+  }
+}
+
+// A portable designator does not move a station listed by its exact call:
+// the designator is stripped and the bare call still matches the exception,
+// while a longer call that only begins with the exception is not claimed.
+TEST(ReferenceLookupReview, PortableFormsOfExactCallsKeepTheirCountry) {
+  test::TempDir dir;
+  dir.write("DXCC.CTY",
+            "Hawaii: OC: 31: 61: KH6: KH6;\r\n"
+            "United States: NA: 5: 8: K: K,@KH6AB;\r\n"
+            "Antarctica: SA: 13: 74: CE9: VK0;\r\n"
+            "Heard Island: AF: 39: 68: VK0H: @VK0/K2ARB,@VK0EK;\r\n");
+  test::TestHost host;
+  ReferenceData data;
+  ASSERT_TRUE(LoadDxccCty(host, "DXCC.CTY", {}, nullptr, data));
+  expectIdentifiers(data,
+                    {{"KH6AB/P", "K"},
+                     {"KH6AB/QRP", "K"},
+                     {"KH6AB/M", "K"},
+                     {"KH6ABC/P", "KH6"},
+                     {"VK0EK/P", "VK0H"},
+                     {"VK0/K2ARB/P", "VK0H"},
+                     {"VK0EKA/P", "CE9"}},
+                    false);
+}
+
+TEST(ReferenceLookupReview, ShippedExceptionsOperatingPortable) {
+  expectIdentifiers(shippedCountries(),
+                    {{"9M4SDX/P", "1S"}, {"VK0EK/P", "VK0H"}, {"KH6AB/P", "K"}, {"KH6ABC/P", "KH6"}},
+                    false);
+}
+
+}  // namespace
+}  // namespace qz
