@@ -200,6 +200,18 @@ int longestPrefixCountry(const ReferenceData& data, const std::string& key) {
   return number;
 }
 
+// KG4 is Guantanamo Bay only with a two-letter suffix (KG4AB): with one or
+// three letters it is an ordinary call of the United States, which no prefix
+// of the table can tell apart. Such a call is looked up under KG instead.
+bool usaKg4Call(const std::string& call) {
+  std::string prefix, normalised = call;
+  PrefixOf(call, prefix, normalised);
+  if (prefix != "KG4" || (normalised.size() != 4 && normalised.size() != 6)) return false;
+  for (size_t i = 3; i < normalised.size(); ++i)
+    if (normalised[i] < 'A' || normalised[i] > 'Z') return false;
+  return true;
+}
+
 }  // namespace
 
 CountryInfo ReferenceData::lookupCall(const std::string& call) const {
@@ -210,7 +222,7 @@ CountryInfo ReferenceData::lookupCall(const std::string& call) const {
     PrefixOf(c, prefix, normalised);
     // An exception still claims its call once a portable designator is stripped.
     number = wholeCallCountry(*this, normalised);
-    if (number == 0) number = longestPrefixCountry(*this, normalised);
+    if (number == 0) number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : normalised);
   }
   CountryInfo info = country(number);
   applyIslandRule(c, info);
@@ -220,7 +232,7 @@ CountryInfo ReferenceData::lookupCall(const std::string& call) const {
 CountryInfo ReferenceData::lookupOwnCall(const std::string& call) const {
   std::string c = upper(trimRight(call));
   int number = wholeCallCountry(*this, c);
-  if (number == 0) number = longestPrefixCountry(*this, c);
+  if (number == 0) number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : c);
   CountryInfo info = country(number);
   applyIslandRule(c, info);
   return info;

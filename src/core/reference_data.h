@@ -60,6 +60,7 @@ struct ReferenceData {
   // at full length, then the prefix-normalised call, at full length against
   // every entry (KH6AB/P is the exception KH6AB) and then by longest prefix,
   // where exact callsigns take no part (KH6ABC is not claimed by KH6AB).
+  // KG4 is Guantanamo Bay with a two-letter suffix only (KG4ABC is the USA).
   CountryInfo lookupCall(const std::string& call) const;
   // The station form's lookup of the own call as typed: an exact callsign,
   // else the longest prefix.

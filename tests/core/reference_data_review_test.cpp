@@ -58,5 +58,18 @@ TEST(ReferenceLookupReview, ShippedExceptionsOperatingPortable) {
                     false);
 }
 
+// KG4 with a two-letter suffix is Guantanamo Bay; KG4 with one or three
+// letters is an ordinary call of the United States.
+TEST(ReferenceLookupReview, Kg4CallsGoByTheirSuffix) {
+  const ReferenceData& data = shippedCountries();
+  std::initializer_list<Case> cases = {
+      {"KG4AB", "KG4"},    {"KG4AB/P", "KG4"},  {"KG4ABC", "K"},         {"KG4ABC/P", "K"},
+      {"KG4ABC/4", "K"},   {"KG4A", "K"},       {"K1ABC/KG4", "KG4"},    {"KG4/K1ABC", "KG4"},
+      {"W1AW/KG4", "KG4"}, {"KG44WW", "KG4"},   {"KG4IJS", "K"},
+  };
+  expectIdentifiers(data, cases, false);
+  expectIdentifiers(data, {{"KG4ABC", "K"}, {"KG4AB", "KG4"}}, true);
+}
+
 }  // namespace
 }  // namespace qz
