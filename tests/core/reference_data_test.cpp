@@ -366,11 +366,12 @@ TEST(ShippedTexts, FitTheScreensThatShowThem) {
     }
   }
   // Line n shows at row n + 1 from column 4: the contest file name goes to row
-  // 5, column 53, and the entry file name to row 11, column 28.
+  // 5, column 53, and the entry file name to row 11, column 28, each one blank
+  // after the text that leads to it.
   std::vector<std::string> end = crlfLines(readFile(test::dataDir() / "IOTAEND.MSG"));
   ASSERT_GE(end.size(), 10u);
-  EXPECT_LE(end[3].size(), 53u - 4u - 1u);
-  EXPECT_LE(end[9].size(), 28u - 4u - 1u);
+  EXPECT_EQ(end[3].size(), 53u - 4u - 1u);
+  EXPECT_EQ(end[9].size(), 28u - 4u - 1u);
 
   std::string help = readFile(test::dataDir() / "QZHELP.TXT");
   std::vector<std::string> pages = crlfLines(help);
