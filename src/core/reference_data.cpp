@@ -232,6 +232,11 @@ CountryInfo ReferenceData::lookupCall(const std::string& call) const {
 CountryInfo ReferenceData::lookupOwnCall(const std::string& call) const {
   std::string c = upper(trimRight(call));
   int number = wholeCallCountry(*this, c);
+  if (number == 0) {
+    std::string prefix, normalised = c;
+    PrefixOf(c, prefix, normalised);
+    number = wholeCallCountry(*this, normalised);
+  }
   if (number == 0) number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : c);
   CountryInfo info = country(number);
   applyIslandRule(c, info);

@@ -62,8 +62,8 @@ struct ReferenceData {
   // where exact callsigns take no part (KH6ABC is not claimed by KH6AB).
   // KG4 is Guantanamo Bay with a two-letter suffix only (KG4ABC is the USA).
   CountryInfo lookupCall(const std::string& call) const;
-  // The station form's lookup of the own call as typed: an exact callsign,
-  // else the longest prefix.
+  // The station form's lookup of the own call as typed: an exact callsign
+  // (also with a portable designator stripped), else the longest prefix.
   CountryInfo lookupOwnCall(const std::string& call) const;
 };
 

@@ -50,6 +50,8 @@ TEST(ReferenceLookupReview, PortableFormsOfExactCallsKeepTheirCountry) {
                      {"VK0/K2ARB/P", "VK0H"},
                      {"VK0EKA/P", "CE9"}},
                     false);
+  // The station form's own call, as typed, takes the same exceptions.
+  expectIdentifiers(data, {{"VK0EK/P", "VK0H"}, {"KH6AB/P", "K"}, {"KH6ABC/P", "KH6"}}, true);
 }
 
 TEST(ReferenceLookupReview, ShippedExceptionsOperatingPortable) {
