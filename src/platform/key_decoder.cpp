@@ -130,7 +130,10 @@ Match decodeCsi(std::string_view b) {
   }
   std::vector<int> params;
   int value = -1;
-  for (size_t i = 2; i < b.size(); ++i) {
+  // xterm with modifyFunctionKeys or modifyCursorKeys 3 marks its key
+  // sequences private with a leading ">"; other markers are answers, no keys.
+  bool markedKey = b[2] == '>';
+  for (size_t i = markedKey ? 3 : 2; i < b.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(b[i]);
     if (c >= '0' && c <= '9') {
       value = (value < 0 ? 0 : value) * 10 + (c - '0');
@@ -151,6 +154,8 @@ Match decodeCsi(std::string_view b) {
       int first = params[0] < 0 ? 1 : params[0];
       int mods = params.size() > 1 ? modifierBits(params[1]) : 0;
       char final = static_cast<char>(c);
+      if (markedKey && std::string_view("~ABCDFHPQRS").find(final) == std::string_view::npos)
+        return complete(std::nullopt, length);
       switch (final) {
         case '~': return complete(extended(tildeKey(first, mods)), length);
         case '$': return complete(extended(tildeKey(first, mods | kShift)), length);
@@ -163,9 +168,8 @@ Match decodeCsi(std::string_view b) {
         default: break;
       }
       // CSI 1;5P style: the modifier is the second parameter; a lone
-      // parameter before a letter (old CSI 2P forms) is the modifier itself.
-      if (params.size() == 1 && params[0] > 1 && final >= 'P' && final <= 'S')
-        mods = modifierBits(params[0]);
+      // parameter before a letter (old CSI 2P and CSI 5A forms) is the modifier itself.
+      if (params.size() == 1 && params[0] > 1) mods = modifierBits(params[0]);
       return complete(extended(letterFinal(final, mods)), length);
     } else {
       return invalid();  // a control byte inside: not a sequence after all
@@ -240,6 +244,7 @@ Match decode(std::string_view b) {
     if (b.size() < 3) return partial();
     return decodeSs3(b);
   }
+  if (d == chr::Tab) return complete(Key::extended(scan::ShiftTab), 2);  // Linux console back-tab
   if (d == 27) {  // ESC ESC sequence: Alt with a function or cursor key (rxvt)
     if (b.size() < 3) return partial();
     if (b[2] == '[' || b[2] == 'O') {
