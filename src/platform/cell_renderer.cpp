@@ -60,6 +60,7 @@ void CellRenderer::mapPalette(const Screen& screen) {
 
 void CellRenderer::renderTooSmall() {
   if (!tooSmall_) {
+    clearok(curscr, TRUE);  // after a resize the window may hold anything
     werase(stdscr);
     wattrset(stdscr, A_NORMAL);
     std::string text = kTooSmallMessage;
@@ -85,7 +86,13 @@ void CellRenderer::renderTooSmall() {
 void CellRenderer::render(const Screen& screen) {
   cellsSent_ = 0;
   if (terminal_.suspended()) return;
-  if (terminal_.takeResize()) valid_ = false;
+  if (terminal_.takeResize()) {
+    valid_ = false;
+    if (tooSmall_) {
+      werase(stdscr);  // a request still needed is wrapped anew to the new width
+      tooSmall_ = false;
+    }
+  }
   if (terminal_.rows() < kRows || terminal_.cols() < kCols) {
     renderTooSmall();
     return;
