@@ -28,7 +28,7 @@ class ToneDevice {
 
 struct LineSettings {
   int baud = 1200;
-  char parity = 'N';  // N, E, O
+  char parity = 'N';  // N, E, O; S (space) and M (mark)
   int dataBits = 8;
   int stopBits = 1;
 };

@@ -94,7 +94,7 @@ bool lineTermios(const LineSettings& s, termios& t) {
   speed_t speed;
   if (!speedOf(s.baud, speed)) return false;
   cfmakeraw(&t);
-  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+  t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
   t.c_cflag |= CLOCAL | CREAD;
   switch (s.dataBits) {
     case 5: t.c_cflag |= CS5; break;
@@ -107,6 +107,9 @@ bool lineTermios(const LineSettings& s, termios& t) {
     case 'N': case 'n': break;
     case 'E': case 'e': t.c_cflag |= PARENB; break;
     case 'O': case 'o': t.c_cflag |= PARENB | PARODD; break;
+    // Stick parity: the keying line is opened with space parity.
+    case 'S': case 's': t.c_cflag |= PARENB | CMSPAR; break;
+    case 'M': case 'm': t.c_cflag |= PARENB | CMSPAR | PARODD; break;
     default: return false;
   }
   if (s.stopBits == 2) t.c_cflag |= CSTOPB;
