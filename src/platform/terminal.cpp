@@ -1,10 +1,12 @@
 #include "platform/terminal.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -39,6 +41,8 @@ struct RestoreState {
 };
 RestoreState gRestore;
 std::atomic<bool> gResized{false};
+// stderr as it was while it is pointed at /dev/null, else -1.
+std::atomic<int> gSavedStderr{-1};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,  SIGSEGV,
                                   SIGABRT, SIGBUS, SIGFPE,  SIGILL};
@@ -83,10 +87,39 @@ void chooseUtf8Locale() {
   }
 }
 
+bool sameTerminal(int a, int b) {
+  struct stat sa {}, sb {};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
+}
+
+// What libraries write to stderr (audio plug-ins do) would land on the
+// screen: while the screen is held, stderr on the same terminal goes nowhere.
+void quietStderr(int outFd) {
+  if (gSavedStderr >= 0 || !sameTerminal(2, outFd)) return;
+  int saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+  int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved >= 0 && null >= 0 && dup2(null, 2) == 2) {
+    gSavedStderr = saved;
+  } else if (saved >= 0) {
+    ::close(saved);
+  }
+  if (null >= 0) ::close(null);
+}
+
+// Safe in a signal handler.
+void restoreStderr() {
+  int saved = gSavedStderr.exchange(-1);
+  if (saved < 0) return;
+  dup2(saved, 2);
+  ::close(saved);
+}
+
 }  // namespace
 
 void emergencyTerminalRestore() {
   emergencySilence();
+  restoreStderr();
   if (!gRestore.held.exchange(false)) return;
   if (gRestore.length > 0) {
     ssize_t ignored = ::write(gRestore.outFd, gRestore.sequence, gRestore.length);
@@ -154,9 +187,11 @@ Terminal::Terminal(const Options& options) : options_(options) {
     buildRestoreSequence();
     gRestore.held = true;
   }
+  quietStderr(options_.outFd);
 }
 
 Terminal::~Terminal() {
+  restoreStderr();
   if (!suspended_) {
     sendCap("Se");
     endwin();
@@ -189,12 +224,14 @@ void Terminal::suspend() {
   if (suspended_) return;
   sendCap("Se");
   endwin();
+  restoreStderr();  // the command interpreter writes its prompt there
   cursorStyle_ = -1;
   suspended_ = true;
 }
 
 void Terminal::resume() {
   if (!suspended_) return;
+  quietStderr(options_.outFd);
   reset_prog_mode();
   clearok(curscr, TRUE);
   suspended_ = false;
