@@ -104,6 +104,8 @@ std::unique_ptr<Printer> startSpooler(const std::string& command) {
     return nullptr;
   }
   shutdown(fds[0], SHUT_RD);
+  // A spooler that stops reading must not hang the logger: writes wait a while, then fail.
+  fcntl(fds[0], F_SETFL, fcntl(fds[0], F_GETFL) | O_NONBLOCK);
   return std::make_unique<SpoolerPrinter>(fds[0], pid);
 }
 
@@ -115,8 +117,9 @@ std::unique_ptr<Printer> openPrinterPort(const std::string& device) {
   if (device == "lp" || device == "lpr") return startSpooler(device);
   if (device.empty()) return nullptr;
   // Devices are never created: a missing printer is a missing printer, not a new file in /dev.
+  // Never waiting either: a named pipe nobody reads fails at once, a stuck device times out.
   bool underDev = device.rfind("/dev/", 0) == 0;
-  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | (underDev ? O_NONBLOCK : O_CREAT);
+  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (underDev ? 0 : O_CREAT);
   int fd = ::open(device.c_str(), flags, 0644);
   if (fd < 0) return nullptr;
   struct stat st {};
