@@ -89,7 +89,9 @@ int TmuxSession::tmux(std::vector<std::string> args, std::string* output) {
   return runCaptured(args, output);
 }
 
-void TmuxSession::sendText(const std::string& text) { tmux({"send-keys", "-t", target_, "-l", text}); }
+void TmuxSession::sendText(const std::string& text) {
+  tmux({"send-keys", "-t", target_, "-l", "--", text});  // text may start with "-"
+}
 
 void TmuxSession::sendKeys(const std::vector<std::string>& keys) {
   std::vector<std::string> args = {"send-keys", "-t", target_};
