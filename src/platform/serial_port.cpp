@@ -95,7 +95,8 @@ bool lineTermios(const LineSettings& s, termios& t) {
   if (!speedOf(s.baud, speed)) return false;
   cfmakeraw(&t);
   t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-  t.c_cflag |= CLOCAL | CREAD;
+  // HUPCL: DTR (the CW key) and RTS drop when the line is closed or the program dies.
+  t.c_cflag |= CLOCAL | CREAD | HUPCL;
   switch (s.dataBits) {
     case 5: t.c_cflag |= CS5; break;
     case 6: t.c_cflag |= CS6; break;

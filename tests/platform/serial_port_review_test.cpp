@@ -25,5 +25,14 @@ TEST(SerialPort, StickParityForTheKeyingLine) {
   }
 }
 
+// DTR is the CW key: when the line is closed, or the program dies, the kernel
+// must drop DTR and RTS, also when an earlier user of the port switched that off.
+TEST(SerialPort, ClosingTheLineLetsTheKeyUp) {
+  termios t{};
+  t.c_cflag = CS8;  // no HUPCL
+  ASSERT_TRUE(lineTermios({300, 'S', 7, 1}, t));
+  EXPECT_TRUE(t.c_cflag & HUPCL);
+}
+
 }  // namespace
 }  // namespace qz
