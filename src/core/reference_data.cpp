@@ -214,33 +214,26 @@ bool usaKg4Call(const std::string& call) {
 
 }  // namespace
 
-CountryInfo ReferenceData::lookupCall(const std::string& call) const {
+// The two-step lookup: the whole call among the exact calls, also with a
+// portable designator stripped, then the longest prefix of the normalised call
+// (the logging screen) or of the call as typed (the station's own call).
+CountryInfo ReferenceData::lookup(const std::string& call, bool prefixOfNormalised) const {
   std::string c = upper(trimRight(call));
+  std::string prefix, normalised = c;
+  PrefixOf(c, prefix, normalised);
   int number = wholeCallCountry(*this, c);
-  if (number == 0) {
-    std::string prefix, normalised = c;
-    PrefixOf(c, prefix, normalised);
-    // An exception still claims its call once a portable designator is stripped.
-    number = wholeCallCountry(*this, normalised);
-    if (number == 0) number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : normalised);
-  }
+  if (number == 0) number = wholeCallCountry(*this, normalised);
+  if (number == 0)
+    number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : prefixOfNormalised ? normalised : c);
   CountryInfo info = country(number);
   applyIslandRule(c, info);
   return info;
 }
 
+CountryInfo ReferenceData::lookupCall(const std::string& call) const { return lookup(call, true); }
+
 CountryInfo ReferenceData::lookupOwnCall(const std::string& call) const {
-  std::string c = upper(trimRight(call));
-  int number = wholeCallCountry(*this, c);
-  if (number == 0) {
-    std::string prefix, normalised = c;
-    PrefixOf(c, prefix, normalised);
-    number = wholeCallCountry(*this, normalised);
-  }
-  if (number == 0) number = longestPrefixCountry(*this, usaKg4Call(c) ? "KG" : c);
-  CountryInfo info = country(number);
-  applyIslandRule(c, info);
-  return info;
+  return lookup(call, false);
 }
 
 void ShowReferenceMissing(Host& host) {

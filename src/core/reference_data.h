@@ -65,6 +65,9 @@ struct ReferenceData {
   // The station form's lookup of the own call as typed: an exact callsign
   // (also with a portable designator stripped), else the longest prefix.
   CountryInfo lookupOwnCall(const std::string& call) const;
+
+ private:
+  CountryInfo lookup(const std::string& call, bool prefixOfNormalised) const;
 };
 
 // Continent number 1 to 7 of AF, AN, AS, EU, NA, OC, SA; 0 for anything else.
