@@ -125,27 +125,14 @@ StationLines stationLinesOf(const std::vector<std::string>& lines) {
 ContestFile::~ContestFile() { close(); }
 
 bool ContestFile::create(const std::string& path, const std::string& creator, std::string& error) {
-  ignoreFileSizeSignal();
   ContestHeader header;
   header.creator = creator;
   std::string bytes = recordLine(formatHeader(header));
   for (int i = 0; i < kStationLines; ++i) bytes += recordLine("");
 
-  // Never over an existing file: a contest is only created where there is none.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) {
-    error = systemReason(errno);
-    return false;
-  }
-  bool ok = writeAll(fd, bytes, -1, error) && syncData(fd, error);
-  if (::close(fd) != 0 && ok) {
-    error = systemReason(errno);
-    ok = false;
-  }
-  if (!ok) {
-    ::unlink(path.c_str());  // a half-made file would later read as a foreign one
-    return false;
-  }
+  // Never over an existing file: a contest is only created where there is none;
+  // a half-made file is removed, as it would later read as a foreign one.
+  if (!writeNewFile(path, O_EXCL, bytes, error)) return false;
   syncDirectoryOf(path);
   return true;
 }

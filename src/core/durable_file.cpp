@@ -79,10 +79,10 @@ bool appendDurably(const std::string& path, std::string_view bytes, std::string&
   return ok;
 }
 
-bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+bool writeNewFile(const std::string& path, int createFlag, std::string_view bytes,
+                  std::string& error) {
   ignoreFileSizeSignal();
-  const std::string temporary = path + ".new";
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | createFlag | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = systemReason(errno);
     return false;
@@ -92,11 +92,15 @@ bool replaceFileDurably(const std::string& path, std::string_view bytes, std::st
     error = systemReason(errno);
     ok = false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (!ok) ::unlink(path.c_str());
+  return ok;
+}
+
+bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+  const std::string temporary = path + ".new";
+  if (!writeNewFile(temporary, O_TRUNC, bytes, error)) return false;
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     error = systemReason(errno);
-    ok = false;
-  }
-  if (!ok) {
     ::unlink(temporary.c_str());
     return false;
   }

@@ -25,6 +25,10 @@ void ignoreFileSizeSignal();
 // Appends bytes to a text file (created when missing) in one write and
 // syncs it; on failure the file is cut back to its old length.
 bool appendDurably(const std::string& path, std::string_view bytes, std::string& error);
+// Writes a whole new file (createFlag O_EXCL: only where none exists; O_TRUNC:
+// over one) and syncs it; a file that failed half-way is removed again.
+bool writeNewFile(const std::string& path, int createFlag, std::string_view bytes,
+                  std::string& error);
 // Replaces a whole file: the bytes go to a temporary file beside it that is
 // synced and renamed over the old one, so a failure keeps the old file.
 bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
