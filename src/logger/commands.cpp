@@ -71,13 +71,14 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
                                                     : DispatchWord(c, request.word));
     }
     case CommandRequest::Key:
-      // The keys of the keyer, the partial checks and the rig come here once built.
+      for (auto part : {KeyerKey, HelpKey, EditModeKey, RigKey, ServicesKey})
+        if (std::optional<CommandResult> r = part(ctx, request)) return *r;
       result.kind = CommandResult::ReopenField;
       return result;
     case CommandRequest::EditQso:
+      return EditQsoRequest(ctx, request);
     case CommandRequest::Qsy:
-      result.kind = CommandResult::NewEntry;
-      return result;
+      return QsyRequest(ctx, request);
   }
   return result;
 }

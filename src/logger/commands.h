@@ -2,6 +2,7 @@
 // The typed commands and the special keys of the callsign field: every word
 // typed there and every key the loop does not handle itself comes here.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/configuration.h"
@@ -124,25 +125,59 @@ CommandAction OperatorCommand(CommandContext& ctx);  // OPR...: a new operator
 
 // The commands whose work belongs elsewhere in the logger; each is the one
 // place its work goes and starts a new entry until then.
+
+// Help, skeds and the partial checks (commands_help.cpp).
 CommandAction HelpCommand(CommandContext& ctx);
 CommandAction MemoCommand(CommandContext& ctx);
-CommandAction DumpCommand(CommandContext& ctx);
-CommandAction LoadCommand(CommandContext& ctx);
 CommandAction SuperCommand(CommandContext& ctx);
+CommandAction PrefixCommand(CommandContext& ctx);
+
+// The keyer and the settings dialogs (commands_keyer.cpp).
 CommandAction TuneCommand(CommandContext& ctx);
 CommandAction CalibrateCommand(CommandContext& ctx);
 CommandAction CwZeroCommand(CommandContext& ctx);
 CommandAction CwTestCommand(CommandContext& ctx);
-CommandAction LinkCommand(CommandContext& ctx);
-CommandAction StepCommand(CommandContext& ctx);
 CommandAction DataBitsCommand(CommandContext& ctx);
 CommandAction StopBitsCommand(CommandContext& ctx);
 CommandAction BpsCommand(CommandContext& ctx);
 CommandAction ParityCommand(CommandContext& ctx);
 CommandAction ColourCommand(CommandContext& ctx);
+
+// Rig control (commands_rig.cpp).
+CommandAction LinkCommand(CommandContext& ctx);
+CommandAction StepCommand(CommandContext& ctx);
+
+// Backups, the second file, the rate display and the printer audit
+// (commands_services.cpp).
+CommandAction DumpCommand(CommandContext& ctx);
+CommandAction LoadCommand(CommandContext& ctx);
 CommandAction RateCommand(CommandContext& ctx);
-CommandAction PrefixCommand(CommandContext& ctx);
 CommandAction AuditCommand(CommandContext& ctx);
 CommandAction NoAuditCommand(CommandContext& ctx);
+
+// --- Special keys, typed QSO numbers and frequencies --------------------------
+// A special key of the callsign field (or of an exchange field, for the keyer)
+// is offered to each part in turn; each answers nothing for a key not its own.
+
+// The message, speed and keyboard-mode keys (commands_keyer.cpp).
+std::optional<CommandResult> KeyerKey(LoggingContext& ctx, const CommandRequest& request);
+
+// The partial-check, help and sked keys (commands_help.cpp).
+std::optional<CommandResult> HelpKey(LoggingContext& ctx, const CommandRequest& request);
+
+// The edit-mode keys: Up, Down, PgUp, PgDn, F1, F2 on an empty field (commands_edit.cpp).
+std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandRequest& request);
+
+// The arrow-key stepping and the other rig keys (commands_rig.cpp).
+std::optional<CommandResult> RigKey(LoggingContext& ctx, const CommandRequest& request);
+
+// The quick memory and the other service keys (commands_services.cpp).
+std::optional<CommandResult> ServicesKey(LoggingContext& ctx, const CommandRequest& request);
+
+// A typed QSO number below the next one (commands_edit.cpp).
+CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request);
+
+// A typed frequency in kHz (commands_rig.cpp).
+CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request);
 
 }  // namespace qz

@@ -62,6 +62,19 @@ struct LoggingContext {
   RandomReport randomReport;
   bool firstQsoThisRun = true;
   CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
+
+  // The parts around the loop keep what they need of it below, each in its own
+  // section.
+
+  // Help, skeds, the clock and the partial checks.
+
+  // The keyer and the settings dialogs.
+
+  // Rig control.
+
+  // The edit mode.
+
+  // Rate, backups, the second file, the quick memory and the printer audit.
 };
 
 // Takes the country lookup and the island names from the reference data,
