@@ -180,4 +180,22 @@ CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request)
 // A typed frequency in kHz (commands_rig.cpp).
 CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request);
 
+// --- What the parts give each other -------------------------------------------
+
+// True while a radio is linked: a typed number in the frequency ranges then
+// asks "Edit or QSY" (commands_rig.cpp).
+bool RigLinked(LoggingContext& ctx);
+
+// The once-a-second work of the clock tick that belongs to the rig: the poll
+// (commands_rig.cpp).
+void RigClockWork(LoggingContext& ctx);
+
+// The rate display's refresh, called by the clock tick every ten seconds
+// (commands_services.cpp).
+void RateClockWork(LoggingContext& ctx);
+
+// The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2
+// (commands_services.cpp).
+void AuditEdit(LoggingContext& ctx, int kind, int qso);
+
 }  // namespace qz

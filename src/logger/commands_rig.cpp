@@ -20,4 +20,8 @@ CommandResult QsyRequest(LoggingContext&, const CommandRequest& request) {
   return {CommandResult::NewEntry, "", request.fieldText};
 }
 
+// Until the rig is built no radio is ever linked and the clock polls nothing.
+bool RigLinked(LoggingContext&) { return false; }
+void RigClockWork(LoggingContext&) {}
+
 }  // namespace qz

@@ -18,4 +18,8 @@ CommandAction NoAuditCommand(CommandContext&) { return newEntry("NOAUDIT"); }
 
 std::optional<CommandResult> ServicesKey(LoggingContext&, const CommandRequest&) { return std::nullopt; }
 
+// Until the rate display and the audit are built these do nothing.
+void RateClockWork(LoggingContext&) {}
+void AuditEdit(LoggingContext&, int, int) {}
+
 }  // namespace qz
