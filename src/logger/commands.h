@@ -11,6 +11,8 @@
 
 namespace qz {
 
+class Rig;  // station/rig.h
+
 // --- The loop's view -------------------------------------------------------
 
 struct CommandRequest {
@@ -74,6 +76,7 @@ struct CommandContext {
   std::string ownCall;  // line 2 of the contest file
   int nextQso = 1;
   int messageFg = 15, messageBg = 0;  // row 25
+  Rig* rig = nullptr;                 // the radio, for LINK, STEP and the line settings
 };
 
 // What the logging loop does after a typed word.
@@ -189,6 +192,14 @@ bool RigLinked(LoggingContext& ctx);
 // The once-a-second work of the clock tick that belongs to the rig: the poll
 // (commands_rig.cpp).
 void RigClockWork(LoggingContext& ctx);
+// True while the poll has handed the logging screen a band or mode change it
+// has not performed yet; the clock tick ends after the poll then.
+bool RigChangePending(LoggingContext& ctx);
+
+// The radio to a quick-memory entry (mode code, VFO digit, frequency text);
+// true when the radio's mode, and with it the logging screen's, changed
+// (commands_rig.cpp).
+bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry);
 
 // The rate display's refresh, called by the clock tick every ten seconds
 // (commands_services.cpp).

@@ -203,6 +203,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
             col.entryBg);
       s.locate(row, column);
       s.color(fg, bg);
+      RigClockWork(ctx);
     });
   } else {
     host.setTick(nullptr);
@@ -219,6 +220,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     XXINPUT(host, ctx.editor, text, "C", 3, 12, kEntryRow, layout.callCol(), cursor, endKey,
             keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
             ctx.soundOn ? 1 : 0);
+    ctx.callFieldHasText = !text.empty();
     const int hotKey = ctx.editor.HotKey;
     ctx.editor.HotKey = 0;
     EntryOutcome out{EntryOutcome::NewEntry, ""};
@@ -249,7 +251,12 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       if (next == Next::EndsQso) endKey = 1;
     } else if (endKey == 0) {
       switch (keyCode) {
-        case 0:  // the editor's pause
+        case 0:  // the editor's pause: a band or mode change of the radio is performed now
+          if (text.empty() && RigChangePending(ctx)) {
+            next = dispatchOutcome(DispatchCommand(ctx, key), out);
+            if (next == Next::Callsign) next = Next::Reopen;
+          }
+          break;
         case 59:
         case 60:
         case 134:  // F1, F2, F12

@@ -19,6 +19,7 @@
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+class Rig;               // station/rig.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -71,6 +72,11 @@ struct LoggingContext {
   // The keyer and the settings dialogs.
 
   // Rig control.
+  Rig* rig = nullptr;             // the run's radio; null: no rig control at all
+  bool callFieldHasText = false;  // the callsign field as the editor last handed it back
+  // Set by the quick memory: keeps the current frequency under "QSY" before a
+  // typed frequency is tuned.
+  std::function<void()> storeQsyFrequency;
 
   // The edit mode.
 

@@ -3,6 +3,8 @@
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
+#include "station/rig_setup.h"
+#include "toolkit/window_box.h"
 
 namespace qz {
 
@@ -41,6 +43,21 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     s.soundOn = ctx.soundOn;
     DateQuestion(s.host, s.run, hooks);
   };
+
+  // The radio question, unless the port questions of the start-up asked it already.
+  if (!s.rig.radioAsked && s.config.rigPort != 0) {
+    const RunColours& c = s.run.colours;
+    XXBOX(s.host.screen(), "", 5, 18, 12, 44, c.emphasisFg(), c.window, c.normalFg(), c.window,
+          c.normalFg());
+    RigDialogLook look;
+    look.textFg = c.normalFg();
+    look.valueFg = c.valueFg();
+    look.windowBg = c.window;
+    RigSetupDialog(s.host, s.editor, s.insert, s.rig, s.config, look);
+  } else {
+    RigLineSettings(s.rig, s.config);
+  }
+  ctx.rig = &s.rig;
 
   CommandSettings commands;
   commands.config = &s.config;

@@ -434,6 +434,7 @@ TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
   host.type("14\r\r\r");                               // band, mode, real time
+  host.type("none\r");                                // the radio question of rig port 2
   host.type("config\r");
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   const std::string file = dir.read(kConfigurationFile);
