@@ -52,7 +52,9 @@ std::optional<long> DecodeFrequency(const RadioParameters& p, std::string_view r
       return hertzOf(p, value);
     }
     case 'D': {
-      if (reply.size() != pos + len || pos < 1 || byteAt(reply, pos - 1) != 3) return std::nullopt;
+      // Exactly line 6 + line 7 bytes, the byte before the field being 3.
+      if (reply.size() != pos + 1 + len || pos < 1 || byteAt(reply, pos - 1) != 3)
+        return std::nullopt;
       double value = 0;
       for (size_t k = 0; k < len; ++k) {
         unsigned char b = byteAt(field, p.freqReversed ? len - 1 - k : k);
