@@ -21,6 +21,7 @@ asan: deps
 
 bench: build
 	for b in build/default/bench/bench_*; do $$b; done
+	bench/idle_load.sh
 
 clean:
 	rm -rf build
