@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/tcp_line.h"
@@ -31,6 +32,13 @@ Host::LineWait Host::waitLineOrKey(SerialLine& line, double seconds) {
     const double now = timeOfDay();
     if (now >= end || now < end - seconds - 1) return LineWait::Quiet;  // also past midnight
   }
+}
+
+bool Host::waitForKey(double seconds) {
+  const long polls = std::lround(std::max(0.0, seconds) * 1000);
+  for (long i = 0; i < polls; ++i)
+    if (keyWaiting()) return true;
+  return keyWaiting();
 }
 
 std::string lineInput(Host& host, const std::string& prompt, int maxLength) {
