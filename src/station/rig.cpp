@@ -286,9 +286,14 @@ void Rig::pollNetworkReply(Screen& s, const RigView& view, const std::string& re
 void Rig::followMode(Screen& s, const RigView& view, int code) {
   modeCode_ = std::to_string(code);
   std::optional<RigMode> mode = ModeOfCode(*radio_, code);
-  if (mode) pending_ = mode->command;
+  // A band change not yet performed keeps its place: the mode follows next.
+  if (!mode || changePending_) {
+    showFrequency(s, entryFg, entryBg);
+    return;
+  }
+  pending_ = mode->command;
   // The logging screen has no FM or RTTY to switch to: those are only shown.
-  if (mode && view.mixed && mode->digit != view.modeDigit && (mode->digit == '0' || mode->digit == '1'))
+  if (view.mixed && mode->digit != view.modeDigit && (mode->digit == '0' || mode->digit == '1'))
     changePending_ = true;
   else
     showFrequency(s, entryFg, entryBg);
