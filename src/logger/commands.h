@@ -74,6 +74,7 @@ struct CommandContext {
   std::string ownCall;  // line 2 of the contest file
   int nextQso = 1;
   int messageFg = 15, messageBg = 0;  // row 25
+  LoggingContext* loop = nullptr;     // the logging screen the word was typed on, if any
 };
 
 // What the logging loop does after a typed word.
@@ -150,6 +151,7 @@ CommandAction StepCommand(CommandContext& ctx);
 // Backups, the second file, the rate display and the printer audit
 // (commands_services.cpp).
 CommandAction DumpCommand(CommandContext& ctx);
+CommandAction FastDumpCommand(CommandContext& ctx);
 CommandAction LoadCommand(CommandContext& ctx);
 CommandAction RateCommand(CommandContext& ctx);
 CommandAction AuditCommand(CommandContext& ctx);
@@ -197,5 +199,16 @@ void RateClockWork(LoggingContext& ctx);
 // The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2
 // (commands_services.cpp).
 void AuditEdit(LoggingContext& ctx, int kind, int qso);
+
+// The rate window of a logging screen just drawn (commands_services.cpp).
+void RateScreenWork(LoggingContext& ctx);
+
+// After a committed QSO: the rate window, then its audit line when the audit
+// is on (commands_services.cpp).
+void ServicesCommitWork(LoggingContext& ctx, const std::string& record);
+
+// A callsign entered with Enter or Space: its name from the second file,
+// shown on row 24 when one is found (commands_services.cpp).
+void ShowStationName(LoggingContext& ctx, const std::string& call);
 
 }  // namespace qz

@@ -51,6 +51,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
     e.bandCount = d.bandCount;
     e.nonDupeQsos = d.nonDupeQsos;
   }
+  if (enter) ShowStationName(ctx, call);
   const int emFg = ctx.colours.emphasisFg, emBg = ctx.colours.emphasisBg;
   if (enter && !e.dupe) {
     std::string hint = islandNeededHint(ctx.log, e.logIota, ctx.run.band, ctx.run.modeCategory);
@@ -290,10 +291,13 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
         case 67:  // F9
           ctx.windows.StationWin(text.size() < 3 ? ctx.lastLoggedCall : text);
           break;
-        default:
-          next = dispatchOutcome(DispatchCommand(ctx, key), out);
+        default: {
+          const CommandResult result = DispatchCommand(ctx, key);
+          next = dispatchOutcome(result, out);
           if (next == Next::Callsign) next = Next::Reopen;
+          if (result.kind == CommandResult::ReopenField) text = result.fieldText;
           break;
+        }
       }
     }
     if (next == Next::Loop || next == Next::End || next == Next::NewEntry) return out;
