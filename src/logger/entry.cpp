@@ -368,7 +368,17 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     };
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
-    if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
+    if (r.end == ExchangeEnd::NewEntry) {
+      if (r.quickMemoryKey) {  // the callsign goes to the quick memory, as from its own field
+        ctx.windows.MultWin();
+        CommandRequest store = key;
+        store.keyCode = 199;
+        store.hotKey = 0;
+        store.fieldText = e.call;
+        DispatchCommand(ctx, store);
+      }
+      return {EntryOutcome::NewEntry, ""};
+    }
     text = e.call;
     cursor = r.callCursor;
   }

@@ -172,9 +172,13 @@ TEST(ServicesOnTheLoggingScreen, QuickMemoryStoresAndRetrievesIntoTheField) {
   EXPECT_EQ(tuned, "2A   14025.10OK1ABC");
   EXPECT_EQ(s.at(23, 18, 12), "OK1ABC......");
   EXPECT_EQ(s.ctx.quickMemory.count(), 1);
+  // "-" in an exchange field stores the callsign too, and the entry starts anew.
+  s.type("f5xyz\r-");
+  EXPECT_EQ(QuickMemoryCall(s.ctx.quickMemory.entry(1)), "F5XYZ");
+  EXPECT_EQ(s.log.count(), 0);
   // A station already in the log on this band is not stored.
   s.type(qso("G3ABC") + "g3abc-");
-  EXPECT_EQ(s.ctx.quickMemory.count(), 1);
+  EXPECT_EQ(s.ctx.quickMemory.count(), 2);
   // A letter closes the list and empties the field.
   s.type("xy");
   s.press(scan::F10);
