@@ -207,6 +207,10 @@ void RateScreenWork(LoggingContext& ctx);
 // is on (commands_services.cpp).
 void ServicesCommitWork(LoggingContext& ctx, const std::string& record);
 
+// The callsign retrieved from the quick memory for an entry's empty field,
+// taken once (commands_services.cpp).
+std::string TakeRetrievedCall(LoggingContext& ctx);
+
 // A callsign entered with Enter or Space: its name from the second file,
 // shown on row 24 when one is found (commands_services.cpp).
 void ShowStationName(LoggingContext& ctx, const std::string& call);

@@ -1,6 +1,7 @@
 // Backups, the second file, the rate display, the quick memory and the
 // printer audit, as typed commands and keys of the logging screen.
 #include <cmath>
+#include <utility>
 
 #include "core/operating_time.h"
 #include "logger/commands.h"
@@ -107,18 +108,23 @@ CommandResult showQuickMemory(LoggingContext& ctx, const CommandRequest& request
       if (ctx.rigTuneToEntry) ctx.rigTuneToEntry(choice.entry);
       std::string call = QuickMemoryCall(choice.entry);
       while (!call.empty() && call.back() == ' ') call.pop_back();
-      if (request.fieldText.empty()) result.fieldText = call;
+      // Into the field now when it is empty, else into the next entry's empty field.
+      if (request.fieldText.empty())
+        result.fieldText = call;
+      else
+        ctx.retrievedCall = call;
       // The radio may have changed the mode with the frequency.
       ctx.host.screen().put(24, 27, ctx.run.modeIndex == 1 ? " CW " : "SSB ",
                             ctx.colours.screenFg, ctx.colours.screenBg);
       break;
     }
+    // The list stood in the top-left window: the score window comes back there.
     case QuickMemoryChoice::ClearField:
       result.fieldText.clear();
-      ctx.windows.MultWin();
+      ctx.windows.ScoreWin();
       break;
     case QuickMemoryChoice::Closed:
-      ctx.windows.MultWin();
+      ctx.windows.ScoreWin();
       break;
   }
   return result;
@@ -208,6 +214,8 @@ void AuditEdit(LoggingContext& ctx, int kind, int qso) {
                  kind == kAuditQso ? ctx.secondFile.info() : std::string(), auditColours(ctx));
   if (kind != kAuditQso) ctx.secondFile.clearInfo();
 }
+
+std::string TakeRetrievedCall(LoggingContext& ctx) { return std::exchange(ctx.retrievedCall, {}); }
 
 void ShowStationName(LoggingContext& ctx, const std::string& call) {
   if (!ctx.secondFile.loaded()) return;

@@ -81,6 +81,7 @@ struct LoggingContext {
   // from the loaded .LST file (the previous one while none is loaded).
   SecondFile secondFile;
   QuickMemory quickMemory;
+  std::string retrievedCall;  // retrieved while the field held text: for the next empty field
   float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
   // The radio's mode code, VFO digit and frequency text for a quick-memory
   // entry (the rig control's); unset: blanks.

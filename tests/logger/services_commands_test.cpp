@@ -166,7 +166,7 @@ TEST(ServicesOnTheLoggingScreen, QuickMemoryStoresAndRetrievesIntoTheField) {
   s.type("ok1abc-" "dl1ab_");
   EXPECT_EQ(s.ctx.quickMemory.count(), 2);
   EXPECT_EQ(s.ctx.quickMemory.entry(1), "2A   14025.10DL1AB");
-  s.press(scan::F10);
+  s.press(scan::F10);  // on the empty field of a new entry
   s.host.pressExtended(scan::Up);
   s.type("\r");
   EXPECT_EQ(tuned, "2A   14025.10OK1ABC");
@@ -176,14 +176,21 @@ TEST(ServicesOnTheLoggingScreen, QuickMemoryStoresAndRetrievesIntoTheField) {
   s.type("f5xyz\r-");
   EXPECT_EQ(QuickMemoryCall(s.ctx.quickMemory.entry(1)), "F5XYZ");
   EXPECT_EQ(s.log.count(), 0);
+  // Retrieved while the field holds text: the call waits for the next entry's field.
+  s.host.type("xy");
+  s.press(scan::F10);
+  s.type("\r-");  // F5XYZ retrieved, the field keeps XY; "-" stores XY, a new entry
+  EXPECT_EQ(s.at(23, 18, 12), "F5XYZ.......");
+  EXPECT_EQ(QuickMemoryCall(s.ctx.quickMemory.entry(1)), "XY");
   // A station already in the log on this band is not stored.
   s.type(qso("G3ABC") + "g3abc-");
-  EXPECT_EQ(s.ctx.quickMemory.count(), 2);
-  // A letter closes the list and empties the field.
-  s.type("xy");
+  EXPECT_EQ(QuickMemoryCall(s.ctx.quickMemory.entry(1)), "XY");
+  // A letter closes the list, empties the field and brings the score window back.
+  s.host.type("zz");
   s.press(scan::F10);
   s.type("k");
   EXPECT_EQ(s.at(23, 18, 12), "............");
+  EXPECT_EQ(s.at(1, 1, 44).find("Quick Memory"), std::string::npos);
   EXPECT_EQ(s.log.count(), 1);
 }
 
