@@ -60,8 +60,8 @@ void BM_RescoreStation(benchmark::State& state) {
   size_t records = 0;
   for (auto _ : state) {
     other = !other;
-    auto changed = qz::ApplyQsoChange(w.log, w.rules, q,
-                                      referenceChange(w.log, q, other ? "OC001" : "EU005"));
+    auto changed =
+        qz::ApplyQsoChange(w.log, w.rules, q, referenceChange(w.log, q, other ? "OC001" : "EU005"));
     records += changed.size();
     benchmark::DoNotOptimize(w.log.totals.points);
   }
@@ -83,8 +83,8 @@ void BM_EditWithRewrite(benchmark::State& state) {
   bool other = false;
   for (auto _ : state) {
     other = !other;
-    auto changed = qz::ApplyQsoChange(w.log, w.rules, q,
-                                      referenceChange(w.log, q, other ? "OC001" : "EU005"));
+    auto changed =
+        qz::ApplyQsoChange(w.log, w.rules, q, referenceChange(w.log, q, other ? "OC001" : "EU005"));
     std::vector<std::pair<int, std::string>> records;
     for (int c : changed) records.emplace_back(c + qz::kFirstQsoLine - 1, w.log.record(c));
     if (!file.writeRecords(records, error)) {

@@ -90,7 +90,8 @@ class EditForm {
     s_.put(row_, 6, timeOfRecord(r), fg_, bg_);
     s_.put(row_, 12, entryQsoNumber(n_), fg_, bg_);
     s_.put(row_, 18, std::string(fieldOf(r, rec::Call)), fg_, bg_);
-    if (!layout_.reportsFixed) s_.put(row_, layout_.rstSentCol(), std::string(fieldOf(r, rec::RstSent)), fg_, bg_);
+    if (!layout_.reportsFixed)
+      s_.put(row_, layout_.rstSentCol(), std::string(fieldOf(r, rec::RstSent)), fg_, bg_);
     s_.put(row_, layout_.rstRcvdCol(), std::string(fieldOf(r, rec::RstRcvd)), fg_, bg_);
     s_.put(row_, layout_.serialCol(), serialShown(fieldOf(r, rec::Serial)), fg_, bg_);
     s_.put(row_, layout_.iotaCol(), std::string(fieldOf(r, rec::Iota)) + "  ", fg_, bg_);
@@ -124,7 +125,8 @@ class EditForm {
   }
 
   QsoChange change() const {
-    return {call_, iota_, rstSent_, rstRcvd_, std::string(4 - std::min<size_t>(4, serial_.size()), '0') + serial_};
+    return {call_, iota_, rstSent_, rstRcvd_,
+            std::string(4 - std::min<size_t>(4, serial_.size()), '0') + serial_};
   }
   bool callChanged() const { return call_ != trimmed(fieldOf(ctx_.log.record(n_), rec::Call)); }
   bool iotaChanged() const { return iota_ != trimmed(fieldOf(ctx_.log.record(n_), rec::Iota)); }
@@ -137,15 +139,16 @@ class EditForm {
   };
 
   bool allGood() const { return callGood_ && sentGood_ && rcvdGood_ && serialGood_ && iotaGood_; }
-  bool allButIota() const { return callGood_ && sentGood_ && rcvdGood_ && serialGood_ && !iotaGood_; }
+  bool allButIota() const {
+    return callGood_ && sentGood_ && rcvdGood_ && serialGood_ && !iotaGood_;
+  }
   FormField firstReport() const {
     return layout_.reportsFixed ? FormField::Serial : FormField::RstSent;
   }
 
   void refuse(const std::string& message) {
     ErrorBeep(ctx_.host, ctx_.soundOn);
-    if (!message.empty())
-      s_.put(25, 2, message, ctx_.colours.messageFg, ctx_.colours.messageBg);
+    if (!message.empty()) s_.put(25, 2, message, ctx_.colours.messageFg, ctx_.colours.messageBg);
   }
 
   // A keyer hot key goes to the keyer, and the field is then edited again;

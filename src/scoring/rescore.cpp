@@ -167,7 +167,8 @@ void Rescore::setPoints(int q) {
   std::string& r = recordAt(log_, q);
   const std::string call = callOf(r);
   const std::string key = rules_.countryKeyOf ? rules_.countryKeyOf(call) : std::string();
-  setField(r, rec::Points, twoDigits(QsoPoints(key, std::string(fieldOf(r, rec::Iota)), rules_.own)));
+  setField(r, rec::Points,
+           twoDigits(QsoPoints(key, std::string(fieldOf(r, rec::Iota)), rules_.own)));
 }
 
 void Rescore::SetReports(int n, const std::string& rstSent, const std::string& rstRcvd,
@@ -280,8 +281,8 @@ void Rescore::decideList(int island, int band, int mode) {
     touch(q);
     setField(recordAt(log_, q), rec::Mult, mult ? "M" : " ");
   }
-  char& worked =
-      log_.IotaWorked[static_cast<size_t>(island)][static_cast<size_t>(workedPosition(band, mode) - 1)];
+  char& worked = log_.IotaWorked[static_cast<size_t>(island)]
+                                [static_cast<size_t>(workedPosition(band, mode) - 1)];
   const bool held = holder != 0;
   if ((worked == '1') != held) {
     worked = held ? '1' : '0';

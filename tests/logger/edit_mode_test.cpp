@@ -103,14 +103,14 @@ struct Logger {
 std::string callOf(const std::string& record) { return std::string(fieldOf(record, rec::Call)); }
 
 // Two QSOs with G1AAA on 20 m CW (the second a dupe), one with EA8ZZ on AF004.
-void logThree(Logger& l) {
-  l.keys("G1AAA\r1\r\r").keys("G1AAA\r2\r\r").keys("EA8ZZ\r3\r4\r");
-}
+void logThree(Logger& l) { l.keys("G1AAA\r1\r\r").keys("G1AAA\r2\r\r").keys("EA8ZZ\r3\r4\r"); }
 
 TEST(EditMode, RenamingTheFirstOfTwoDupesFreesTheSecond) {
   Logger l;
   logThree(l);
-  l.keys("1\r").keys("\x1b" "G3CCC\r");
+  l.keys("1\r").keys(
+      "\x1b"
+      "G3CCC\r");
   ASSERT_TRUE(l.end());
   auto r = l.records();
   ASSERT_EQ(r.size(), 3u);
@@ -212,7 +212,9 @@ TEST(EditMode, ReferenceChangeGoesToEveryQsoOfTheStation) {
   l.keys("EA8ZZ\r1\r4\r");  // AF004 on 20 m
   l.keys("B15\r");
   l.keys("EA8ZZ/P\r2\r\r");  // 15 m, AF004 taken from the log
-  l.keys("1\r").keys("\t\t").keys("\x1b" "AF7\r");  // call, serial, then the IOTA field
+  l.keys("1\r").keys("\t\t").keys(
+      "\x1b"
+      "AF7\r");  // call, serial, then the IOTA field
   ASSERT_TRUE(l.end());
   auto r = l.records();
   ASSERT_EQ(r.size(), 2u);
@@ -227,9 +229,13 @@ TEST(EditMode, RefusalsKeepTheFieldOpen) {
   l.keys("G1AAA\r\r\r1\r\r");
   std::vector<std::string> messages;
   l.host.beforeKey = [&] { messages.push_back(l.row(25)); };
-  l.key(kUp).keys("\x1b" "123\r");  // digits only
+  l.key(kUp).keys(
+      "\x1b"
+      "123\r");  // digits only
   l.key(kAltY);
-  l.key(kUp).keys("\t").keys("\x1b" "100\r");  // a report of 100
+  l.key(kUp).keys("\t").keys(
+      "\x1b"
+      "100\r");  // a report of 100
   l.key(kAltY);
   ASSERT_TRUE(l.end());
   auto has = [&](const std::string& text) {
@@ -264,7 +270,11 @@ TEST(EditMode, AFailedWriteIsAskedAgainUntilItIsOnDisk) {
       ASSERT_TRUE(l.file.open("TEST.ALL", error));
     }
   };
-  l.keys("1\r").keys("\x1b" "G3CCC\r").keys("R");
+  l.keys("1\r")
+      .keys(
+          "\x1b"
+          "G3CCC\r")
+      .keys("R");
   ASSERT_TRUE(l.end());
   EXPECT_TRUE(asked);
   EXPECT_EQ(callOf(l.records()[0]), "G3CCC       ");
@@ -295,7 +305,9 @@ TEST(EditMode, NumbersInTheFrequencyRangesAreEditedWithoutARadio) {
   std::string error;
   ASSERT_TRUE(l.file.open("TEST.ALL", error));
   ASSERT_FALSE(RigLinked(l.ctx));
-  l.keys("1801\r").keys("\x1b" "G1ZZZ\r");
+  l.keys("1801\r").keys(
+      "\x1b"
+      "G1ZZZ\r");
   ASSERT_TRUE(l.end());
   EXPECT_EQ(callOf(l.records()[1800]), "G1ZZZ       ");
 }

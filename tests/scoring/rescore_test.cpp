@@ -275,14 +275,19 @@ TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
   const std::vector<std::string> islands = {"", "EU005", "EU129", "OC001", "AF004", "NA001"};
   auto formOf = [](const std::string& base, int form) {
     switch (form) {
-      case 1: return base + "/P";
-      case 2: return "EA8/" + base;
-      case 3: return base + "/7";
-      case 4: return base + "/QRP";
-      default: return base;
+      case 1:
+        return base + "/P";
+      case 2:
+        return "EA8/" + base;
+      case 3:
+        return base + "/7";
+      case 4:
+        return base + "/QRP";
+      default:
+        return base;
     }
   };
-  for (unsigned seed = 1; seed <= 200; ++seed) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     auto anyCall = [&] { return formOf(bases[static_cast<size_t>(pick(8))], pick(5)); };

@@ -121,7 +121,8 @@ inline ::testing::AssertionResult scoredAsFromScratch(
     if (mult) {
       ++t.mults;
       ++bt.mults;
-      islandWorked[static_cast<size_t>(idx.index)][static_cast<size_t>(workedPosition(band, mode) - 1)] = '1';
+      islandWorked[static_cast<size_t>(idx.index)]
+                  [static_cast<size_t>(workedPosition(band, mode) - 1)] = '1';
       ++contMults[{idx.continent, band, mode}];
     }
   }
