@@ -287,6 +287,9 @@ TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
         return base;
     }
   };
+  std::vector<int> poolIndexes;  // every reference a record of these logs can hold
+  for (const std::string& iota : islands)
+    if (IotaIndex(iota).index > 0) poolIndexes.push_back(IotaIndex(iota).index);
   for (unsigned seed = 1; seed <= 300; ++seed) {
     std::mt19937 rng(seed);
     auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
@@ -322,7 +325,8 @@ TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
       }
       // Only the records named as changed are rewritten in the file.
       for (int c : changed) lines[static_cast<size_t>(kFirstQsoLine - 2 + c)] = log.record(c);
-      ASSERT_TRUE(sameEngineState(log, loadedFrom(lines))) << "seed " << seed << " step " << step;
+      ASSERT_TRUE(sameEngineState(log, loadedFrom(lines), poolIndexes))
+          << "seed " << seed << " step " << step;
       ASSERT_TRUE(scoredAsFromScratch(log, kOwn, countryKey))
           << "seed " << seed << " step " << step;
     }

@@ -39,7 +39,10 @@ inline ContestLog loadedFrom(const std::vector<std::string>& lines) {
 }
 
 // Everything the engine keeps, compared with another log (a fresh load).
-inline ::testing::AssertionResult sameEngineState(const ContestLog& a, const ContestLog& b) {
+// islands: the island indexes whose lists are compared, when every reference
+// the logs can hold is known (all of them otherwise, which is slower).
+inline ::testing::AssertionResult sameEngineState(const ContestLog& a, const ContestLog& b,
+                                                  const std::vector<int>& islands = {}) {
   auto differ = [](const std::string& what) { return ::testing::AssertionFailure() << what; };
   if (a.qsos != b.qsos) return differ("records");
   if (a.BucketHead != b.BucketHead || a.BucketTail != b.BucketTail) return differ("bucket ends");
@@ -50,7 +53,10 @@ inline ::testing::AssertionResult sameEngineState(const ContestLog& a, const Con
     if (x != y) return differ("buckets noted under " + std::to_string(i));
   }
   if (a.IotaWorked != b.IotaWorked) return differ("IotaWorked");
-  for (int i = 1; i <= kIslands; ++i)
+  std::vector<int> all;
+  if (islands.empty())
+    for (int i = 1; i <= kIslands; ++i) all.push_back(i);
+  for (int i : islands.empty() ? all : islands)
     for (int band = 1; band <= kBandSlots; ++band)
       for (int mode = 1; mode <= 2; ++mode)
         if (a.IotaQsos(i, band, mode).bytes() != b.IotaQsos(i, band, mode).bytes())
