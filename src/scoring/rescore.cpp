@@ -1,6 +1,7 @@
 #include "scoring/rescore.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/text_number.h"
 #include "scoring/dupe_engine.h"
@@ -271,7 +272,8 @@ void Rescore::decideDupes(const std::string& station, int band, int mode) {
 
 // The first QSO of the list that is not a dupe holds the multiplier.
 void Rescore::decideList(int island, int band, int mode) {
-  const PackedQsoList& list = log_.IotaQsos(island, band, mode);
+  // Read through the const view, which makes no empty slot for a list never used.
+  const PackedQsoList& list = std::as_const(log_).IotaQsos(island, band, mode);
   int holder = 0;
   for (int i = 0; i < list.size() && holder == 0; ++i)
     if (!isDupe(log_.record(list.at(i)))) holder = list.at(i);

@@ -248,6 +248,33 @@ TEST(EditMode, RefusalsKeepTheFieldOpen) {
   EXPECT_EQ(fieldOf(l.records()[0], rec::RstSent), "599");
 }
 
+TEST(EditMode, ReportsFollowTheQsosOwnMode) {
+  Logger l('N');
+  l.run.modeText = "SSB";
+  l.run.modeIndex = 2;
+  l.run.modeDigit = '1';
+  l.keys("G1AAA\r\r\r1\r\r");  // an SSB QSO, reports 59
+  l.run_();
+  l.run.modeText = "CW";  // edited from a CW run, the QSO keeps its two-digit reports
+  l.run.modeIndex = 1;
+  l.run.modeDigit = '0';
+  // Tab on to the report received; Enter there applies.
+  l.keys("1\r")
+      .keys("\t")
+      .keys(
+          "\x1b"
+          "57\t")
+      .keys(
+          "\x1b"
+          "44\r");
+  ASSERT_TRUE(l.end());
+  const std::string r = l.records()[0];
+  EXPECT_EQ(fieldOf(r, rec::Mode), "1");
+  EXPECT_EQ(fieldOf(r, rec::RstSent), "57 ");
+  EXPECT_EQ(fieldOf(r, rec::RstRcvd), "44 ");
+  l.expectConsistent();
+}
+
 TEST(EditMode, AbandonedEditLeavesRecordAndTotals) {
   Logger l;
   logThree(l);
