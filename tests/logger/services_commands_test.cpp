@@ -158,6 +158,18 @@ TEST(ServicesOnTheLoggingScreen, AuditOfEditsPrintsTheirKinds) {
   EXPECT_EQ(s.host.printed.size(), 2u);
 }
 
+TEST(ServicesOnTheLoggingScreen, BandMoveInTheEditModePrintsABandLine) {
+  Services s;
+  s.type(qso("DL1AB"));
+  s.config.audit = true;
+  s.press(scan::Up);  // the edit mode on the last QSO
+  s.press(scan::F1 + 1);  // F2: one band up, 20 m to 15 m
+  s.host.pressExtended(scan::altLetter('Y'));
+  s.type("");
+  ASSERT_EQ(s.host.printed.size(), 1u);
+  EXPECT_EQ(s.host.printed[0], "Band  001  12:00   40   CW         DL1AB                    ");
+}
+
 TEST(ServicesOnTheLoggingScreen, QuickMemoryStoresAndRetrievesIntoTheField) {
   Services s;
   s.ctx.rigReading = [] { return RigReading{'2', 'A', "14025.10"}; };
