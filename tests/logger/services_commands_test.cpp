@@ -163,7 +163,7 @@ TEST(ServicesOnTheLoggingScreen, BandMoveInTheEditModePrintsABandLine) {
   s.type(qso("DL1AB"));
   s.config.audit = true;
   s.press(scan::Up);  // the edit mode on the last QSO
-  s.press(scan::F1 + 1);  // F2: one band up, 20 m to 15 m
+  s.press(scan::F1 + 1);  // F2: the next band, 20 m to 40 m
   s.host.pressExtended(scan::altLetter('Y'));
   s.type("");
   ASSERT_EQ(s.host.printed.size(), 1u);
