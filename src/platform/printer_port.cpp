@@ -69,8 +69,9 @@ class DevicePrinter : public Printer {
 // Runs a program (never through a shell) with its output read back, in the C
 // locale so its words can be read; nullopt when it could not be started,
 // failed, or did not finish within a few seconds (a scheduler that hangs
-// must not hang the logger).
-std::optional<std::string> programOutput(const std::vector<std::string>& words) {
+// must not hang the logger). started tells whether the program could be run at all.
+std::optional<std::string> programOutput(const std::vector<std::string>& words, bool& started) {
+  started = false;
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return std::nullopt;
   posix_spawn_file_actions_t actions;
@@ -99,6 +100,7 @@ std::optional<std::string> programOutput(const std::vector<std::string>& words) 
     ::close(fds[0]);
     return std::nullopt;
   }
+  started = true;
   std::string out;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   bool timedOut = false;
@@ -242,7 +244,10 @@ int spoolerQueueStatus(const SpoolerCommand& command) {
   if (queue.empty()) {  // the spooler's default queue
     std::vector<std::string> ask = lpstat;
     ask.push_back("-d");
-    std::optional<std::string> out = programOutput(ask);
+    bool started = false;
+    std::optional<std::string> out = programOutput(ask, started);
+    // A spooler without the status program cannot be asked: its jobs tell instead.
+    if (!started) return kPrinterReady;
     const std::string mark = "system default destination: ";
     size_t at = out ? out->find(mark) : std::string::npos;
     if (at == std::string::npos) return kPrinterNoAnswer;
@@ -251,7 +256,9 @@ int spoolerQueueStatus(const SpoolerCommand& command) {
     if (queue.empty()) return kPrinterNoAnswer;
   }
   lpstat.insert(lpstat.end(), {"-p", queue, "-a", queue});
-  std::optional<std::string> report = programOutput(lpstat);
+  bool started = false;
+  std::optional<std::string> report = programOutput(lpstat, started);
+  if (!started) return kPrinterReady;
   if (!report) return kPrinterNoAnswer;
   return queueStatusOf(queue, *report);
 }

@@ -33,7 +33,8 @@ std::optional<SpoolerCommand> spoolerCommand(const std::string& device);
 // The status byte of a queue from what the spooler's status program reports of it
 // (its "-p" and "-a" lines in the C locale): ready only when enabled and accepting.
 int queueStatusOf(const std::string& queue, const std::string& report);
-// Asks the spooler about the queue of the command.
+// Asks the spooler about the queue of the command; a spooler without the
+// status program (lpstat) counts as ready, as it cannot be asked.
 int spoolerQueueStatus(const SpoolerCommand& command);
 
 // Null when the printer cannot be opened (or the spooler not started).

@@ -157,6 +157,20 @@ TEST(PrinterPort, SpoolerStatusAsksForTheNamedQueueOnTheNamedServer) {
   EXPECT_EQ(plain->status(), kPrinterNoAnswer);
 }
 
+TEST(PrinterPort, SpoolerWithoutAStatusProgramCountsAsReady) {
+  test::TempDir dir;
+  dir.write("lp", "#!/bin/sh\nwhile read line; do :; done\n");
+  chmod((dir.path() / "lp").c_str(), 0755);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", dir.path().c_str(), 1);  // the stand-in lp alone, no lpstat
+  auto printer = openPrinterPort("lp -d desk");
+  ASSERT_TRUE(printer);
+  EXPECT_EQ(printer->status(), kPrinterReady);
+  EXPECT_TRUE(printer->writeLine("QSO 1"));
+  setenv("PATH", saved.c_str(), 1);
+}
+
 TEST(PrinterPort, SpoolerThatDiesMakesWritesFailNotCrash) {
   test::TempDir dir;
   FakeSpooler lpr(dir, "lpr", "exit 1");
