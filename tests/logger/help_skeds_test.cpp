@@ -211,3 +211,286 @@ TEST(HelpText, NamesEveryCommandWord) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// --- Skeds and reminders --------------------------------------------------------
+
+TEST(Skeds, TypedTimesAreCompleted) {
+  struct Case {
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"9", "0900"}, {"930", "0930"}, {"15", "1500"}, {"1530", "1530"}, {"", ""}};
+  for (const Case& c : cases) EXPECT_EQ(CompleteSkedTime(c.typed), c.stored) << c.typed;
+}
+
+TEST(Skeds, ReminderAtTheMinuteAndTheMinuteBefore) {
+  SkedBook book;
+  AddSked(book, "1530G3ABC");
+  AddSked(book, "1500DL1XYZ");
+  struct Case {
+    int now;
+    const char* due;  // "" for none
+  } cases[] = {
+      {1528, ""},          {1529, "1530G3ABC"},  {1530, "1530G3ABC"}, {1531, ""},
+      {1459, ""},  // the minute before a full hour does not match
+      {1500, "1500DL1XYZ"}, {1501, ""},
+  };
+  for (const Case& c : cases) {
+    std::optional<std::string> due = DueSked(book, c.now);
+    EXPECT_EQ(due.value_or(""), c.due) << c.now;
+  }
+}
+
+TEST(Skeds, ListFromNowWrappingAround) {
+  test::TestHost h;
+  SkedBook book;
+  for (const char* e : {"2000ZZ9ZZ", "0800G3ABC", "1200DL1XYZ"}) AddSked(book, e);
+  WindowColours colours;
+  SkedList(h.screen(), book, "1300", colours);
+  EXPECT_NE(h.screen().text(1, 1, 44).find(" Skeds and Reminders "), std::string::npos);
+  EXPECT_EQ(h.screen().text(3, 5, 15), "20:00  ZZ9ZZ   ");
+  EXPECT_EQ(h.screen().text(4, 5, 15), "08:00  G3ABC   ");
+  EXPECT_EQ(h.screen().text(5, 5, 15), "12:00  DL1XYZ  ");
+  EXPECT_EQ(h.screen().cell(3, 5).fg, colours.emphasisFg());
+  EXPECT_EQ(h.screen().cell(4, 5).fg, colours.normalFg());
+  // A sked at this very minute is the first.
+  SkedList(h.screen(), book, "1200", colours);
+  EXPECT_EQ(h.screen().text(3, 5, 15), "12:00  DL1XYZ  ");
+}
+
+TEST(Skeds, LoadKeepsSkedsWithATimeInOrder) {
+  test::TempDir dir;
+  dir.write("TEST.MMO",
+            "14:02 1530G3ABC SKED 14025\r\n"
+            "14:03     a reminder without a time\r\n"
+            "14:04 0800DL1XYZ\r\n"
+            "junk\r\n"
+            "\r\n"
+            "14:05 2575BAD TIME\r\n"
+            "14:06 12XXNOT DIGITS\r\n"
+            "14:07 2000" + std::string(5000, 'Q') + "\r\n" +
+            "14:08 1000CTRL\x01\x7f\xffX\n"
+            "14:09 0900NO LINE END");
+  SkedBook book;
+  SkedLoad(book, "TEST.MMO");
+  EXPECT_EQ(book.list, (std::vector<std::string>{"0800DL1XYZ", "0900NO LINE END", "1000CTRL   X",
+                                                 "1530G3ABC SKED 14025", "2000" + std::string(28, 'Q')}));
+  SkedBook none;
+  SkedLoad(none, "MISSING.MMO");
+  EXPECT_TRUE(none.list.empty());
+}
+
+TEST(Skeds, LoadTakesUpTo200AndTypingKeepsTheHundredth) {
+  test::TempDir dir;
+  std::string file;
+  auto hhmm = [](int i) {
+    auto two = [](int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; };
+    return two(i / 60 % 24) + two(i % 60);
+  };
+  for (int i = 0; i < 250; ++i) file += "12:00 " + hhmm(i) + "CALL\r\n";
+  dir.write("TEST.MMO", file);
+  SkedBook book;
+  SkedLoad(book, "TEST.MMO");
+  EXPECT_EQ(book.list.size(), kSkedsLoaded);
+  SkedBook typed;
+  for (int i = 1; i <= 100; ++i) AddSked(typed, hhmm(i) + "X");
+  AddSked(typed, "0000FIRST");
+  ASSERT_EQ(typed.list.size(), 100u);
+  EXPECT_EQ(typed.list.front(), "0000FIRST");  // it took the place of the hundredth
+  EXPECT_EQ(typed.list.back(), hhmm(99) + "X");
+}
+
+// Random bytes in the side file: nothing but valid sked times gets in.
+TEST(Skeds, RandomSideFilesNeverCrash) {
+  std::mt19937 random(4711);
+  test::TempDir dir;
+  const std::string alphabet = "0123456789: ABCXYZ\r\n\t\x01\xff";
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes(random() % 3000, ' ');
+    for (char& c : bytes) c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+    dir.write("TEST.MMO", bytes);
+    SkedBook book;
+    SkedLoad(book, "TEST.MMO");
+    ASSERT_LE(book.list.size(), kSkedsLoaded);
+    for (const std::string& e : book.list) {
+      ASSERT_GE(e.size(), 4u);
+      EXPECT_LE(e.size(), 4 + kSkedTextWidth);
+      EXPECT_LE(e.substr(0, 2), "23");
+      EXPECT_LE(e.substr(2, 2), "59");
+      for (char c : e) EXPECT_TRUE(c >= 32 && c <= 126);
+    }
+    EXPECT_TRUE(std::is_sorted(book.list.begin(), book.list.end()));
+  }
+}
+
+// The form through its keys: completion, refusals, Tab back, Minus, and the
+// line appended to the side file.
+TEST(Skeds, EntryFormAppendsTheLine) {
+  struct Case {
+    const char* what;
+    std::string keys;
+    bool entered;
+    const char* line;  // appended to TEST.MMO, "" for nothing
+  } cases[] = {
+      {"one digit", "9\rG3ABC SKED\r", true, "12:00 0900G3ABC SKED\r\n"},
+      {"three digits", "930\rG3ABC\r", true, "12:00 0930G3ABC\r\n"},
+      {"a reminder without a time", "\rQRV ON 80 M\r", true, "12:00     QRV ON 80 M\r\n"},
+      {"hours too large", "25\r\x1b" "15\rG3ABC\r", true, "12:00 1500G3ABC\r\n"},
+      {"minutes too large", "1270\r\x1b" "1230\rG3ABC\r", true, "12:00 1230G3ABC\r\n"},
+      {"Tab goes back to the time", "1\tG3ABC\t\x1b" "2\r\r", true, "12:00 0200G3ABC\r\n"},
+      {"Minus in the time", "-", false, ""},
+      {"Minus in the text", "1\r-", false, ""},
+      {"an empty text", "1\r\r", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Logger l;
+    l.host.type(c.keys);
+    SkedForm form{l.host, l.editor, l.insert, l.ctx.skeds, "TEST.MMO", ""};
+    EXPECT_EQ(SkedEntry(form), c.entered);
+    EXPECT_EQ(l.host.keysLeft(), 0u);
+    std::ifstream in("TEST.MMO", std::ios::binary);
+    std::stringstream written;
+    written << in.rdbuf();
+    EXPECT_EQ(written.str(), c.line);
+    // The form is tidied away: the entry line from column 18 and the row below.
+    EXPECT_EQ(l.text(23, 18, 34), std::string(34, ' '));
+    EXPECT_EQ(l.text(24, 1, 80), std::string(80, ' '));
+  }
+}
+
+TEST(Skeds, BadTimesAreRefusedWithTheCursorOnTheWrongPart) {
+  struct Case {
+    const char* keys;
+    const char* message;
+    int cursorCol;
+  } cases[] = {{"25\r", "Hours must be 00 - 23", 18}, {"1270\r", "Minutes must be 00 - 59", 20},
+               {"870\r", "Minutes must be 00 - 59", 20}};
+  for (const Case& c : cases) {
+    Logger l;
+    l.host.type(c.keys);
+    SkedForm form{l.host, l.editor, l.insert, l.ctx.skeds, "TEST.MMO", ""};
+    EXPECT_THROW(SkedEntry(form), test::ScriptExhausted);  // waiting in the time field again
+    const std::string m = c.message;
+    EXPECT_EQ(l.text(25, 2, static_cast<int>(m.size()) + 30), m + std::string(30, ' '));
+    EXPECT_EQ(l.host.screen().col(), c.cursorCol) << c.keys;
+    EXPECT_TRUE(l.ctx.skeds.list.empty());
+  }
+}
+
+TEST(Skeds, EntryFormShowsItsPrompts) {
+  class Peek : public test::TestHost {
+   public:
+    Key readKey() override {
+      if (first.empty()) first = screen().text(25, 2, 44) + "|" + screen().text(24, 18, 34);
+      return TestHost::readKey();
+    }
+    std::string first;
+  } h;
+  FieldEditorShared editor;
+  int insert = 0;
+  SkedBook book;
+  test::TempDir dir;
+  h.type("-");
+  SkedForm form{h, editor, insert, book, "TEST.MMO", "G3ABC "};
+  EXPECT_FALSE(SkedEntry(form));
+  EXPECT_EQ(h.first, "Sked or Reminder.     Press Minus to cancel.|Time  Callsign + other information");
+}
+
+// --- The clock ------------------------------------------------------------------
+
+TEST(Clock, DateLine) {
+  struct Case {
+    bool realTime;
+    std::string logDate;
+    Date today;
+    const char* shown;
+  } cases[] = {
+      {true, "", {22, 7, 2026}, " 22 July 2026 -"},
+      {true, "", {5, 1, 2027}, " 5 January 2027 -"},
+      {false, "05-09-95", {}, " 5 September 1995 "},
+      {false, "31-12-26", {}, " 31 December 2026 "},
+  };
+  for (const Case& c : cases) {
+    Logger l;
+    l.run.realTime = c.realTime;
+    l.run.logDate = c.logDate;
+    l.host.today = c.today;
+    DateLine(l.ctx);
+    const std::string shown = c.shown;
+    EXPECT_EQ(l.text(12, 7, static_cast<int>(shown.size()) + 1), shown + " ") << shown;
+    EXPECT_EQ(l.ctx.clock.clockCol, 7 + static_cast<int>(shown.size()));
+  }
+}
+
+TEST(Clock, TickWritesTheClockAndTheReminders) {
+  Logger l;
+  AddSked(l.ctx.skeds, "1530G3ABC SKED");
+  AddSked(l.ctx.skeds, "1500DL1XYZ");
+  l.ctx.clock.inLoggingField = true;
+  struct Case {
+    int h, m, s;
+    const char* row13;  // from column 1
+  } cases[] = {
+      {15, 28, 50, ""},
+      {15, 29, 0, " 15:30  G3ABC SKED "},
+      {15, 30, 50, " 15:30  G3ABC SKED "},
+      {15, 31, 0, ""},
+      {14, 59, 0, ""},
+      {15, 0, 0, " 15:00  DL1XYZ "},
+      {15, 0, 50, " 15:00  DL1XYZ "},
+      {15, 1, 0, ""},
+  };
+  for (const Case& c : cases) {
+    l.host.setTime(c.h, c.m, c.s);
+    ClockTick(l.ctx);
+    std::string row13 = c.row13;
+    EXPECT_EQ(l.text(13, 1, 38), row13 + std::string(38 - row13.size(), ' '))
+        << c.h << ":" << c.m << ":" << c.s;
+  }
+  l.host.setTime(15, 29, 7);
+  ClockTick(l.ctx);
+  EXPECT_EQ(l.text(12, 7, 25), " 22 July 2026 - 15:29:07 ");
+  EXPECT_EQ(l.text(23, 6, 5), "15:29");
+}
+
+TEST(Clock, TickWritesOnlyInALoggingFieldOfRealTimeLogging) {
+  for (int c = 0; c < 2; ++c) {
+    Logger l;
+    l.run.realTime = c == 0;
+    l.ctx.clock.inLoggingField = c == 0 ? false : true;
+    l.host.setTime(9, 15, 20);
+    ClockTick(l.ctx);
+    EXPECT_EQ(l.text(12, 1, 80), std::string(80, ' ')) << c;
+    EXPECT_EQ(l.text(23, 1, 80), std::string(80, ' ')) << c;
+  }
+}
+
+TEST(Clock, MultiplierWindowAfterAQsoAtTheHalfMinute) {
+  Logger l;
+  l.ctx.clock.inLoggingField = true;
+  l.host.setTime(10, 0, 10);
+  ClockTick(l.ctx);  // takes the count of QSOs as drawn
+  EXPECT_EQ(l.text(1, 46, 35), std::string(35, ' '));
+  QsoEntry e;
+  e.call = "G3ABC";
+  e.band = 3;
+  e.mode = 1;
+  e.date = "220726";
+  e.time = "100000";
+  e.rstSent = e.rstRcvd = "599";
+  e.serial = "0001";
+  e.countryKey = "EU:G";
+  LogQso(l.log, e, l.ctx.own);
+  l.host.setTime(10, 0, 20);
+  ClockTick(l.ctx);
+  EXPECT_EQ(l.text(1, 46, 35), std::string(35, ' '));  // only at 00 and 30
+  l.host.setTime(10, 0, 30);
+  ClockTick(l.ctx);
+  EXPECT_NE(l.text(1, 46, 35), std::string(35, ' '));
+}
+
+}  // namespace
+}  // namespace qz
