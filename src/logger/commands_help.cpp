@@ -41,7 +41,8 @@ PartialCheckContext checkContext(LoggingContext& ctx) {
   c.soundOn = ctx.soundOn;
   c.messageFg = ctx.colours.messageFg;
   c.messageBg = ctx.colours.messageBg;
-  if (ctx.partial.databasePath == "MASTER.DTA") ctx.partial.databasePath = dataFilePath("MASTER.DTA");
+  // Found like the other shipped files: a copy in the current directory wins.
+  if (ctx.partial.databasePath.empty()) ctx.partial.databasePath = dataFilePath("MASTER.DTA");
   return c;
 }
 

@@ -126,7 +126,7 @@ void DrawPartialWindow(Screen& screen, const WindowColours& colours, const std::
 bool ScpOpen(PartialCheckContext& ctx) {
   PartialCheckState& st = ctx.state;
   st.databaseMissing = false;
-  if (st.database.open(st.databasePath)) return true;
+  if (st.database.open(st.databasePath.empty() ? "MASTER.DTA" : st.databasePath)) return true;
   ctx.host.screen().put(25, 1, " MASTER.DTA not found. ", ctx.messageFg, ctx.messageBg);
   st.databaseMissing = true;
   return false;

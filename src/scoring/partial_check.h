@@ -49,7 +49,7 @@ struct PartialCheckState {
   bool oneShot = false;          // Alt-U or "=" for this entry
   std::string lastChecked;       // the text of the last automatic check
   std::vector<std::string> display;
-  std::string databasePath = "MASTER.DTA";
+  std::string databasePath;  // empty: MASTER.DTA in the current directory
 };
 
 struct PartialCheckContext {

@@ -50,7 +50,7 @@ struct Logger {
     ctx.islandName = [](const std::string&) { return std::string("An Island"); };
     settings.config = &config;
     ctx.commandSettings = &settings;
-    ctx.partial.databasePath = "MASTER.DTA";  // the test directory's own, if any
+    ctx.partial.databasePath = "./MASTER.DTA";  // the test directory's own, if any
   }
 
   std::optional<LoopExit> type(const std::string& keys) {
@@ -490,6 +490,164 @@ TEST(Clock, MultiplierWindowAfterAQsoAtTheHalfMinute) {
   l.host.setTime(10, 0, 30);
   ClockTick(l.ctx);
   EXPECT_NE(l.text(1, 46, 35), std::string(35, ' '));
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// --- The keys and commands on the logging screen ----------------------------------
+
+// Three QSOs on 20 m: G3ABC, DL1AB, then G3XYZ on 15 m.
+void logSome(Logger& l) {
+  ASSERT_TRUE(l.type("G3ABC\r1\r5\rDL1AB\r2\r5\rB15\rG3XYZ\r3\r5\rB20\rEND\r"));
+  ASSERT_EQ(l.log.count(), 3);
+}
+
+std::string windowTitle(Logger& l) {
+  std::string row = l.text(1, 1, 44);
+  size_t a = row.find(' ');
+  size_t b = row.rfind(' ');
+  return a == std::string::npos ? "" : row.substr(a, b - a + 1);
+}
+
+TEST(LoggingScreenChecks, CommaListsTheLoggedCallsOfThePrefix) {
+  Logger l;
+  logSome(l);
+  l.config.autoCheck = 0;
+  EXPECT_FALSE(l.type("G3,"));
+  EXPECT_EQ(windowTitle(l), " Prefix - G 3 ");
+  EXPECT_EQ(l.text(2, 3, 9), "g3abc    ");  // worked on 20 m
+  EXPECT_EQ(l.text(3, 3, 9), "G3XYZ    ");  // good: worked on 15 m only
+  EXPECT_EQ(l.text(4, 3, 9), "         ");
+  EXPECT_EQ(l.text(23, 18, 2), "G3");  // the field keeps its text
+}
+
+TEST(LoggingScreenChecks, DotListsTheCallsEndingInTheText) {
+  Logger l;
+  logSome(l);
+  l.config.autoCheck = 0;
+  EXPECT_FALSE(l.type("AB."));
+  EXPECT_EQ(windowTitle(l), " Suffix - A B ");
+  EXPECT_EQ(l.text(2, 3, 5), "dl1ab");
+  EXPECT_EQ(l.text(3, 3, 5), "     ");
+}
+
+TEST(LoggingScreenChecks, AutomaticCheckOnThePauseInTyping) {
+  for (int setting : {0, 1}) {
+    Logger l;
+    logSome(l);
+    l.config.autoCheck = setting;
+    l.host.idlePollLimit = 3000;  // a few of the editor's pauses, then the script ends
+    EXPECT_FALSE(l.type("DL"));
+    EXPECT_EQ(windowTitle(l) == " Prefix - D L ", setting == 1) << setting;
+  }
+}
+
+TEST(LoggingScreenChecks, UpArrowTakesAGoodCallFromTheList) {
+  Logger l;
+  logSome(l);
+  l.config.autoCheck = 0;
+  l.host.type("G3,");
+  l.host.pressExtended(scan::Up);  // the editor hands it on with two characters typed
+  l.host.type("\r");               // G3XYZ is the good one
+  EXPECT_FALSE(l.type(""));
+  EXPECT_EQ(l.text(23, 18, 12), "G3XYZ.......");
+}
+
+TEST(LoggingScreenChecks, InsertLockDecidesWhatCommaAndDotDo) {
+  for (bool lock : {true, false}) {
+    Logger l;
+    l.config.autoCheck = 0;
+    l.config.lock = lock;
+    l.insert = 1;
+    EXPECT_FALSE(l.type("G3,"));
+    EXPECT_EQ(l.insert, lock ? 1 : 0);
+    EXPECT_FALSE(l.type("\x1b" "G3."));
+    EXPECT_EQ(l.insert, 1);
+  }
+}
+
+TEST(LoggingScreenChecks, AltHShowsTheHelpAndReturnsToTheField) {
+  Logger l;
+  l.dir.write("QZHELP.TXT", numberedLines(30));  // the operator's own copy wins
+  l.host.type("G3");
+  l.host.pressExtended(scan::altLetter('H'));
+  EXPECT_FALSE(l.type(""));  // the script ends in the pager
+  EXPECT_EQ(l.text(3, 48, 11), "Help line 1");
+
+  Logger back;
+  back.dir.write("QZHELP.TXT", numberedLines(30));
+  back.host.type("G3");
+  back.host.pressExtended(scan::altLetter('H'));
+  back.host.type("\x1b" "4");
+  EXPECT_FALSE(back.type(""));  // the script ends in the callsign field
+  // The multiplier window is back where the help was.
+  EXPECT_EQ(back.text(1, 46, 35).find("Help"), std::string::npos);
+  EXPECT_NE(back.text(3, 48, 11), "Help line 1");
+  EXPECT_EQ(back.text(23, 18, 3), "G34");
+}
+
+TEST(LoggingScreenChecks, F7EntersASkedWithTheLastCallAndF8ListsIt) {
+  Logger l;
+  logSome(l);
+  l.host.pressExtended(scan::F1 + 6);  // F7
+  l.host.type("1530\rSKED 14025\r");
+  l.host.pressExtended(scan::F1 + 7);  // F8
+  EXPECT_FALSE(l.type(""));
+  EXPECT_EQ(l.dir.read("TEST.MMO"), "12:00 1530G3XYZ SKED 14025\r\n");
+  EXPECT_EQ(l.ctx.skeds.list, std::vector<std::string>{"1530G3XYZ SKED 14025"});
+  EXPECT_NE(l.text(1, 1, 44).find(" Skeds and Reminders "), std::string::npos);
+  EXPECT_EQ(l.text(3, 5, 27), "15:30  G3XYZ SKED 14025    ");
+
+  // MEMO typed starts with an empty text.
+  Logger m;
+  EXPECT_FALSE(m.type("MEMO\r930\rDL1AB\r"));
+  EXPECT_EQ(m.dir.read("TEST.MMO"), "12:00 0930DL1AB\r\n");
+}
+
+TEST(LoggingScreenChecks, SuperWithoutTheDatabaseEndsBackAtOne) {
+  Logger l;
+  l.config.autoCheck = 1;
+  std::vector<std::string> shown;
+  EXPECT_EQ(l.word("SUPER").kind, CommandAction::NewEntry);
+  EXPECT_EQ(l.config.autoCheck, 1);
+  EXPECT_EQ(l.host.pauses, (std::vector<double>{2, 3, 2}));  // ON, the refusal, OFF
+  EXPECT_EQ(l.text(25, 2, 32), "Auto Super Check Partial is OFF ");
+  EXPECT_TRUE(l.ctx.partial.databaseMissing);
+}
+
+TEST(LoggingScreenChecks, SuperSwitchesTheDatabaseOnAndOff) {
+  Logger l;
+  l.dir.write("MASTER.DTA", std::string((37 * 37 + 1) * 4, '\0'));
+  l.config.autoCheck = 0;
+  l.word("SUPER");
+  EXPECT_EQ(l.config.autoCheck, 2);
+  EXPECT_EQ(l.text(25, 2, 31), "Auto Super Check Partial is ON ");
+  EXPECT_TRUE(l.ctx.partial.database.isOpen());
+  l.word("SUPER");
+  EXPECT_EQ(l.config.autoCheck, 1);
+  EXPECT_FALSE(l.ctx.partial.database.isOpen());
+  EXPECT_EQ(l.text(25, 2, 32), "Auto Super Check Partial is OFF ");
+}
+
+TEST(LoggingScreenChecks, PrefixSwitchesTheAutomaticCheck) {
+  struct Case {
+    int before, after;
+    const char* shown;
+  } cases[] = {{1, 0, "Auto Prefix Check OFF"}, {0, 1, "Auto Prefix Check ON "},
+               {2, 2, "Auto Prefix Check    "}};
+  for (const Case& c : cases) {
+    Logger l;
+    l.config.autoCheck = c.before;
+    EXPECT_EQ(l.word("PRE").kind, CommandAction::NewEntry);
+    EXPECT_EQ(l.config.autoCheck, c.after);
+    EXPECT_EQ(l.text(25, 2, 21), c.shown);
+    EXPECT_EQ(l.host.pauses, std::vector<double>{2});
+    EXPECT_FALSE(l.host.tones.events.empty());  // the error beep
+  }
 }
 
 }  // namespace
