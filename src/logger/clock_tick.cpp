@@ -28,7 +28,7 @@ int number(std::string_view digits) {
 
 const std::string& MonthName(int month) {
   static const std::array<std::string, 13> kNames{
-      "",     "January", "February", "March",     "April",   "May",     "June",
+      "",     "January", "February",  "March",   "April",    "May",     "June",
       "July", "August",  "September", "October", "November", "December"};
   return kNames[month >= 1 && month <= 12 ? static_cast<size_t>(month) : 0];
 }
@@ -79,7 +79,8 @@ void ClockTick(LoggingContext& ctx) {
       ctx.windows.MultWin();
       clock.multRefreshedAt = ctx.log.count();
     }
-    const std::optional<std::string> due = DueSked(ctx.skeds, static_cast<int>(hour * 100 + minute));
+    const std::optional<std::string> due =
+        DueSked(ctx.skeds, static_cast<int>(hour * 100 + minute));
     if (due) {
       const std::string line =
           " " + due->substr(0, 2) + ":" + due->substr(2, 2) + "  " + due->substr(4) + " ";

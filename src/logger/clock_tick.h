@@ -10,8 +10,8 @@ namespace qz {
 struct LoggingContext;
 
 struct ClockState {
-  int clockCol = 0;           // just after the date on row 12
-  int multRefreshedAt = -1;   // the QSO count when the multiplier window was last drawn
+  int clockCol = 0;          // just after the date on row 12
+  int multRefreshedAt = -1;  // the QSO count when the multiplier window was last drawn
   // The field editor waits in a field of the logging screen (the callsign or
   // an exchange field): only then the clock writes to the screen.
   bool inLoggingField = false;

@@ -1,5 +1,7 @@
 // The help pager, the skeds and the partial checks, as typed commands and as
 // keys of the callsign field.
+#include <algorithm>
+
 #include "core/data_files.h"
 #include "logger/auto_check.h"
 #include "logger/commands.h"
@@ -28,8 +30,7 @@ int& autoSetting(LoggingContext& ctx) {
 }
 
 bool insertLocked(LoggingContext& ctx) {
-  return !ctx.commandSettings || !ctx.commandSettings->config ||
-         ctx.commandSettings->config->lock;
+  return !ctx.commandSettings || !ctx.commandSettings->config || ctx.commandSettings->config->lock;
 }
 
 PartialCheckContext checkContext(LoggingContext& ctx) {
@@ -78,7 +79,9 @@ void check(LoggingContext& ctx, const std::string& text, CheckKind kind) {
   PartialCheck(c, text, kind);
 }
 
-bool good(const std::vector<std::string>& list, int i) { return list[static_cast<size_t>(i - 1)].back() == '1'; }
+bool good(const std::vector<std::string>& list, int i) {
+  return list[static_cast<size_t>(i - 1)].back() == '1';
+}
 
 // Up or Down in a callsign field of two or more characters: a call of the
 // check list as last drawn, chosen with the arrows and taken with Enter.
@@ -191,7 +194,7 @@ CommandAction SuperCommand(CommandContext& c) {
 
 CommandAction PrefixCommand(CommandContext& c) {
   int fallback = 1;
-  int& setting = c.logging ? autoSetting(*c.logging)
+  int& setting = c.logging           ? autoSetting(*c.logging)
                  : c.settings.config ? c.settings.config->autoCheck
                                      : fallback;
   Screen& s = c.host.screen();

@@ -107,8 +107,7 @@ ScpDatabase::Search ScpDatabase::search(const std::string& fragment,
   if (!readAt(bestStart, static_cast<size_t>(bestSize), bytes)) return Search::Failed;
   for (std::string& call : ScpBlockCalls(bytes)) {
     if (matches.size() >= limit) break;
-    if (call.find(fragment) != std::string::npos)
-      matches.push_back(std::move(call));
+    if (call.find(fragment) != std::string::npos) matches.push_back(std::move(call));
   }
   return Search::Searched;
 }

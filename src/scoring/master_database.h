@@ -29,10 +29,10 @@ std::vector<std::string> ScpBlockCalls(const std::string& block);
 class ScpDatabase {
  public:
   enum class Search {
-    Searched,    // the block was read; the matches are appended
-    TooLarge,    // the rarest pair's block is beyond kScpBlockLimit: not searched
-    NoBlock,     // no pair of the fragment has a block: nothing found
-    Failed,      // the file could not be read as a database: nothing found
+    Searched,  // the block was read; the matches are appended
+    TooLarge,  // the rarest pair's block is beyond kScpBlockLimit: not searched
+    NoBlock,   // no pair of the fragment has a block: nothing found
+    Failed,    // the file could not be read as a database: nothing found
   };
 
   // Opens the file for reading and keeps it open; false when it cannot be.

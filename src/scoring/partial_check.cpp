@@ -65,8 +65,8 @@ void SearchLog(const ContestLog& log, const std::string& search, CheckKind kind,
   if (!list) return;
   const std::string& bytes = list->bytes();
   for (size_t at = 0; at + 1 < bytes.size() && matches.size() < kMaxMatches; at += 2) {
-    const int qso = static_cast<unsigned char>(bytes[at]) |
-                    static_cast<unsigned char>(bytes[at + 1]) << 8;
+    const int qso =
+        static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
     if (qso < 1 || qso > log.count()) continue;
     const std::string& record = log.record(qso);
     const std::string call = trimmed(fieldOf(record, rec::Call));
@@ -150,17 +150,16 @@ void PartialCheck(PartialCheckContext& ctx, const std::string& text, CheckKind k
   if (withDatabase && !st.databaseMissing && (search.size() > 1 || typed.size() > 1) &&
       (st.database.isOpen() || ScpOpen(ctx))) {
     // A damaged file ends the search quietly; the log matches still show.
-    databaseSearched = st.database.search(typed, matches, kMaxMatches) !=
-                       ScpDatabase::Search::TooLarge;
+    databaseSearched =
+        st.database.search(typed, matches, kMaxMatches) != ScpDatabase::Search::TooLarge;
   }
 
   st.display = DisplayList(std::move(matches), static_cast<char>('0' + ctx.band), ctx.modeDigit,
                            ctx.modeCategory);
-  std::string title = kind == CheckKind::Suffix ? " Suffix - "
+  std::string title = kind == CheckKind::Suffix          ? " Suffix - "
                       : withDatabase && databaseSearched ? " Super Partial - "
                                                          : " Prefix - ";
-  DrawPartialWindow(ctx.host.screen(), ctx.colours, (title + spaced).substr(0, kWidth),
-                    st.display);
+  DrawPartialWindow(ctx.host.screen(), ctx.colours, (title + spaced).substr(0, kWidth), st.display);
   if (st.databaseMissing) st.oneShot = false;
 }
 

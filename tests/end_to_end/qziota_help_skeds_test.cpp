@@ -31,8 +31,9 @@ TEST(QziotaHelpSkeds, HelpPagesPrefixCheckAndASkedAfterARestart) {
     ASSERT_TRUE(logger.waitForText(25, 1, std::string(35, ' '))) << tmux.pane();
 
     // Three QSOs, two of them G3 calls; then "G3" and "," list the G3 calls.
-    for (const test::QsoKeys& q : {test::QsoKeys{"g3abc", "1", "5"}, test::QsoKeys{"dl1ab", "2", "5"},
-                                   test::QsoKeys{"g3xyz", "3", "5"}})
+    for (const test::QsoKeys& q :
+         {test::QsoKeys{"g3abc", "1", "5"}, test::QsoKeys{"dl1ab", "2", "5"},
+          test::QsoKeys{"g3xyz", "3", "5"}})
       tmux.sendText(q.keys());
     ASSERT_TRUE(logger.waitForEntry(4)) << tmux.pane();
     tmux.sendText("g3,");

@@ -233,8 +233,8 @@ TEST(Skeds, ReminderAtTheMinuteAndTheMinuteBefore) {
     int now;
     const char* due;  // "" for none
   } cases[] = {
-      {1528, ""},          {1529, "1530G3ABC"},  {1530, "1530G3ABC"}, {1531, ""},
-      {1459, ""},  // the minute before a full hour does not match
+      {1528, ""},           {1529, "1530G3ABC"}, {1530, "1530G3ABC"},
+      {1531, ""},           {1459, ""},  // the minute before a full hour does not match
       {1500, "1500DL1XYZ"}, {1501, ""},
   };
   for (const Case& c : cases) {
@@ -270,13 +270,15 @@ TEST(Skeds, LoadKeepsSkedsWithATimeInOrder) {
             "\r\n"
             "14:05 2575BAD TIME\r\n"
             "14:06 12XXNOT DIGITS\r\n"
-            "14:07 2000" + std::string(5000, 'Q') + "\r\n" +
-            "14:08 1000CTRL\x01\x7f\xffX\n"
-            "14:09 0900NO LINE END");
+            "14:07 2000" +
+                std::string(5000, 'Q') + "\r\n" +
+                "14:08 1000CTRL\x01\x7f\xffX\n"
+                "14:09 0900NO LINE END");
   SkedBook book;
   SkedLoad(book, "TEST.MMO");
-  EXPECT_EQ(book.list, (std::vector<std::string>{"0800DL1XYZ", "0900NO LINE END", "1000CTRL   X",
-                                                 "1530G3ABC SKED 14025", "2000" + std::string(28, 'Q')}));
+  EXPECT_EQ(book.list,
+            (std::vector<std::string>{"0800DL1XYZ", "0900NO LINE END", "1000CTRL   X",
+                                      "1530G3ABC SKED 14025", "2000" + std::string(28, 'Q')}));
   SkedBook none;
   SkedLoad(none, "MISSING.MMO");
   EXPECT_TRUE(none.list.empty());
@@ -286,7 +288,9 @@ TEST(Skeds, LoadTakesUpTo200AndTypingKeepsTheHundredth) {
   test::TempDir dir;
   std::string file;
   auto hhmm = [](int i) {
-    auto two = [](int n) { return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}; };
+    auto two = [](int n) {
+      return std::string{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    };
     return two(i / 60 % 24) + two(i % 60);
   };
   for (int i = 0; i < 250; ++i) file += "12:00 " + hhmm(i) + "CALL\r\n";
@@ -309,7 +313,8 @@ TEST(Skeds, RandomSideFilesNeverCrash) {
   const std::string alphabet = "0123456789: ABCXYZ\r\n\t\x01\xff";
   for (int round = 0; round < 300; ++round) {
     std::string bytes(random() % 3000, ' ');
-    for (char& c : bytes) c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
+    for (char& c : bytes)
+      c = round % 2 ? static_cast<char>(random()) : alphabet[random() % alphabet.size()];
     dir.write("TEST.MMO", bytes);
     SkedBook book;
     SkedLoad(book, "TEST.MMO");
@@ -337,9 +342,18 @@ TEST(Skeds, EntryFormAppendsTheLine) {
       {"one digit", "9\rG3ABC SKED\r", true, "12:00 0900G3ABC SKED\r\n"},
       {"three digits", "930\rG3ABC\r", true, "12:00 0930G3ABC\r\n"},
       {"a reminder without a time", "\rQRV ON 80 M\r", true, "12:00     QRV ON 80 M\r\n"},
-      {"hours too large", "25\r\x1b" "15\rG3ABC\r", true, "12:00 1500G3ABC\r\n"},
-      {"minutes too large", "1270\r\x1b" "1230\rG3ABC\r", true, "12:00 1230G3ABC\r\n"},
-      {"Tab goes back to the time", "1\tG3ABC\t\x1b" "2\r\r", true, "12:00 0200G3ABC\r\n"},
+      {"hours too large",
+       "25\r\x1b"
+       "15\rG3ABC\r",
+       true, "12:00 1500G3ABC\r\n"},
+      {"minutes too large",
+       "1270\r\x1b"
+       "1230\rG3ABC\r",
+       true, "12:00 1230G3ABC\r\n"},
+      {"Tab goes back to the time",
+       "1\tG3ABC\t\x1b"
+       "2\r\r",
+       true, "12:00 0200G3ABC\r\n"},
       {"Minus in the time", "-", false, ""},
       {"Minus in the text", "1\r-", false, ""},
       {"an empty text", "1\r\r", false, ""},
@@ -366,7 +380,8 @@ TEST(Skeds, BadTimesAreRefusedWithTheCursorOnTheWrongPart) {
     const char* keys;
     const char* message;
     int cursorCol;
-  } cases[] = {{"25\r", "Hours must be 00 - 23", 18}, {"1270\r", "Minutes must be 00 - 59", 20},
+  } cases[] = {{"25\r", "Hours must be 00 - 23", 18},
+               {"1270\r", "Minutes must be 00 - 59", 20},
                {"870\r", "Minutes must be 00 - 59", 20}};
   for (const Case& c : cases) {
     Logger l;
@@ -396,7 +411,8 @@ TEST(Skeds, EntryFormShowsItsPrompts) {
   h.type("-");
   SkedForm form{h, editor, insert, book, "TEST.MMO", "G3ABC "};
   EXPECT_FALSE(SkedEntry(form));
-  EXPECT_EQ(h.first, "Sked or Reminder.     Press Minus to cancel.|Time  Callsign + other information");
+  EXPECT_EQ(h.first,
+            "Sked or Reminder.     Press Minus to cancel.|Time  Callsign + other information");
 }
 
 // --- The clock ------------------------------------------------------------------
@@ -565,7 +581,9 @@ TEST(LoggingScreenChecks, InsertLockDecidesWhatCommaAndDotDo) {
     l.insert = 1;
     EXPECT_FALSE(l.type("G3,"));
     EXPECT_EQ(l.insert, lock ? 1 : 0);
-    EXPECT_FALSE(l.type("\x1b" "G3."));
+    EXPECT_FALSE(
+        l.type("\x1b"
+               "G3."));
     EXPECT_EQ(l.insert, 1);
   }
 }
@@ -582,7 +600,9 @@ TEST(LoggingScreenChecks, AltHShowsTheHelpAndReturnsToTheField) {
   back.dir.write("QZHELP.TXT", numberedLines(30));
   back.host.type("G3");
   back.host.pressExtended(scan::altLetter('H'));
-  back.host.type("\x1b" "4");
+  back.host.type(
+      "\x1b"
+      "4");
   EXPECT_FALSE(back.type(""));  // the script ends in the callsign field
   // The multiplier window is back where the help was.
   EXPECT_EQ(back.text(1, 46, 35).find("Help"), std::string::npos);
@@ -611,7 +631,6 @@ TEST(LoggingScreenChecks, F7EntersASkedWithTheLastCallAndF8ListsIt) {
 TEST(LoggingScreenChecks, SuperWithoutTheDatabaseEndsBackAtOne) {
   Logger l;
   l.config.autoCheck = 1;
-  std::vector<std::string> shown;
   EXPECT_EQ(l.word("SUPER").kind, CommandAction::NewEntry);
   EXPECT_EQ(l.config.autoCheck, 1);
   EXPECT_EQ(l.host.pauses, (std::vector<double>{2, 3, 2}));  // ON, the refusal, OFF
@@ -637,7 +656,8 @@ TEST(LoggingScreenChecks, PrefixSwitchesTheAutomaticCheck) {
   struct Case {
     int before, after;
     const char* shown;
-  } cases[] = {{1, 0, "Auto Prefix Check OFF"}, {0, 1, "Auto Prefix Check ON "},
+  } cases[] = {{1, 0, "Auto Prefix Check OFF"},
+               {0, 1, "Auto Prefix Check ON "},
                {2, 2, "Auto Prefix Check    "}};
   for (const Case& c : cases) {
     Logger l;

@@ -96,17 +96,47 @@ TEST(PartialCheck, WorkedAndGoodByBandAndMode) {
   } cases[] = {
       {"worked on this band", "CW", k20, kCw, CheckKind::Prefix, "ZZ9", {"ZZ9ZZ       0"}},
       {"good on another band", "CW", k15, kCw, CheckKind::Prefix, "ZZ9", {"ZZ9ZZ       1"}},
-      {"single mode: the band decides", "SSB", k20, kSsb, CheckKind::Prefix, "ZZ9",
+      {"single mode: the band decides",
+       "SSB",
+       k20,
+       kSsb,
+       CheckKind::Prefix,
+       "ZZ9",
        {"ZZ9ZZ       0"}},
-      {"mixed mode: good on the other mode", "MIX", k20, kSsb, CheckKind::Prefix, "ZZ9",
+      {"mixed mode: good on the other mode",
+       "MIX",
+       k20,
+       kSsb,
+       CheckKind::Prefix,
+       "ZZ9",
        {"ZZ9ZZ       1"}},
-      {"mixed mode: worked on this mode", "MIX", k20, kCw, CheckKind::Prefix, "ZZ9",
+      {"mixed mode: worked on this mode",
+       "MIX",
+       k20,
+       kCw,
+       CheckKind::Prefix,
+       "ZZ9",
        {"ZZ9ZZ       0"}},
-      {"suffix: every call ending in ZZ", "CW", k15, kCw, CheckKind::Suffix, "ZZ",
+      {"suffix: every call ending in ZZ",
+       "CW",
+       k15,
+       kCw,
+       CheckKind::Suffix,
+       "ZZ",
        {"DL1ZZ/P     1", "G3ZZ        0", "ZZ9ZZ       1"}},
-      {"typed with a designator: found by its station", "CW", k20, kCw, CheckKind::Prefix,
-       "DL1ZZ/M", {"DL1ZZ/P     0"}},
-      {"blanks of the field are dropped", "CW", k15, kCw, CheckKind::Prefix, "Z Z9",
+      {"typed with a designator: found by its station",
+       "CW",
+       k20,
+       kCw,
+       CheckKind::Prefix,
+       "DL1ZZ/M",
+       {"DL1ZZ/P     0"}},
+      {"blanks of the field are dropped",
+       "CW",
+       k15,
+       kCw,
+       CheckKind::Prefix,
+       "Z Z9",
        {"ZZ9ZZ       1"}},
   };
   for (const Case& c : cases) {
@@ -161,8 +191,9 @@ TEST(PartialCheck, EmptyTextOnlyBeeps) {
 TEST(PartialCheck, CallLoggedLateInABusyPairIsFound) {
   Checker k;
   for (int i = 0; i < 400; ++i)
-    commit(k.log, "DL" + std::to_string(1 + i % 4) + std::string(1, 'A' + i % 26) +
-                      std::string(1, 'A' + i / 26) + "X",
+    commit(k.log,
+           "DL" + std::to_string(1 + i % 4) + std::string(1, 'A' + i % 26) +
+               std::string(1, 'A' + i / 26) + "X",
            k20, kCw);
   commit(k.log, "DL5QQQ", k15, kCw);
   PartialCheck(k.ctx, "DL5Q", CheckKind::Prefix);
@@ -234,8 +265,7 @@ TEST(PartialCheck, SuperPartialTitleAndTheDatabaseLimit) {
   k.ctx.autoSetting = 2;
   PartialCheck(k.ctx, "K1A", CheckKind::Prefix);
   EXPECT_EQ(k.title(), " Super Partial - K 1 A ");
-  EXPECT_EQ(k.state.display,
-            (std::vector<std::string>{"K1ABC       1", "K1ABD       0"}));
+  EXPECT_EQ(k.state.display, (std::vector<std::string>{"K1ABC       1", "K1ABD       0"}));
   PartialCheck(k.ctx, "K1", CheckKind::Prefix);  // the "K1" block is too large
   EXPECT_EQ(k.title(), " Prefix - K 1 ");
   EXPECT_EQ(k.state.display, std::vector<std::string>{"K1ABD       0"});
@@ -267,7 +297,8 @@ TEST(ScpDatabase, DamagedFilesFindNothingOrNonsenseButNeverCrash) {
   const std::string good = databaseOf({"W1AW", "K1ABC"});
   auto withEntry = [&](int pair, std::uint32_t value) {
     std::string b = good;
-    for (int i = 0; i < 3; ++i) b[static_cast<size_t>(pair * 4 + i)] = static_cast<char>(value >> (8 * i));
+    for (int i = 0; i < 3; ++i)
+      b[static_cast<size_t>(pair * 4 + i)] = static_cast<char>(value >> (8 * i));
     return b;
   };
   const int w1 = 22 * 37 + 27;  // "W1"
