@@ -247,6 +247,7 @@ std::optional<CommandResult> HelpKey(LoggingContext& ctx, const CommandRequest& 
 void StartEntryChecks(LoggingContext& ctx) {
   ctx.partial.oneShot = false;
   ctx.partial.lastChecked.clear();
+  ctx.partial.display.clear();  // the score window covers the list of the last entry
 }
 
 void IdlePartialCheck(LoggingContext& ctx, const std::string& text) {
@@ -256,7 +257,10 @@ void IdlePartialCheck(LoggingContext& ctx, const std::string& text) {
   PartialCheckState& st = ctx.partial;
   if (typed.size() < 2) {
     // The list goes once the text has shrunk below two characters.
-    if (!st.lastChecked.empty()) ctx.windows.ScoreWin();
+    if (!st.lastChecked.empty()) {
+      ctx.windows.ScoreWin();
+      st.display.clear();
+    }
     st.lastChecked.clear();
     return;
   }

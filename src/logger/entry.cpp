@@ -256,6 +256,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           break;
         case 299:  // Esc emptied the field
           ctx.windows.ScoreWin();
+          ctx.partial.display.clear();  // no partial-check list to pick from
           break;
         case 73:
         case 81:

@@ -573,6 +573,43 @@ TEST(LoggingScreenChecks, UpArrowTakesAGoodCallFromTheList) {
   EXPECT_EQ(l.text(23, 18, 12), "G3XYZ.......");
 }
 
+// Ten G3 calls: entries 5 (G3AE) and 7 (G3AG) good, the others worked on 20 m.
+TEST(LoggingScreenChecks, PickingMovesOverTheGoodCallsOnly) {
+  struct Case {
+    std::vector<Key> keys;  // after Up
+    const char* field;
+  } cases[] = {
+      {{Key::character('\r')}, "G3AE"},  // the good one nearest below entry 4
+      {{Key::extended(scan::Down), Key::character('\r')}, "G3AG"},
+      {{Key::extended(scan::Right), Key::character('\r')}, "G3AG"},
+      {{Key::character('\t'), Key::extended(scan::Left), Key::character('\r')}, "G3AE"},
+      {{Key::extended(scan::Up), Key::character('\r')}, "G3AE"},  // none before it: stays
+      {{Key::character('x')}, "G3"},                              // any other key: the text stays
+  };
+  for (const Case& c : cases) {
+    Logger l;
+    for (char last = 'A'; last <= 'J'; ++last) {
+      QsoEntry e;
+      e.call = std::string("G3A") + last;
+      e.band = last == 'E' || last == 'G' ? 2 : 3;
+      e.mode = 1;
+      e.date = "220726";
+      e.time = "120000";
+      e.rstSent = e.rstRcvd = "599";
+      e.serial = "0001";
+      e.countryKey = "EU:G";
+      LogQso(l.log, e, l.ctx.own);
+    }
+    l.config.autoCheck = 0;
+    l.host.type("G3,");
+    l.host.pressExtended(scan::Up);
+    for (const Key& k : c.keys) l.host.press(k);
+    EXPECT_FALSE(l.type(""));
+    const std::string field = c.field;
+    EXPECT_EQ(l.text(23, 18, 12), field + std::string(12 - field.size(), '.')) << c.field;
+  }
+}
+
 TEST(LoggingScreenChecks, InsertLockDecidesWhatCommaAndDotDo) {
   for (bool lock : {true, false}) {
     Logger l;
