@@ -74,7 +74,9 @@ struct CommandContext {
   std::string ownCall;  // line 2 of the contest file
   int nextQso = 1;
   int messageFg = 15, messageBg = 0;  // row 25
-  LoggingContext* loop = nullptr;     // the logging screen the word was typed on, if any
+  // The logging screen, for the commands that work on its windows; null when
+  // a word is dispatched without one.
+  LoggingContext* logging = nullptr;
 };
 
 // What the logging loop does after a typed word.
@@ -90,7 +92,8 @@ struct CommandAction {
     DateQuestion,    // OFFLINE
     CommandShell,    // DOS
     EndRun,          // END
-    Refused,         // the own callsign: the field is cleared and re-opened
+    Refused,         // the own callsign, or a window left open (the sked list):
+                     // the field is cleared and re-opened
   } kind = NotACommand;
   int band = 0;         // BandChange
   std::string command;  // the command word that was performed
@@ -192,8 +195,8 @@ bool RigLinked(LoggingContext& ctx);
 // (commands_rig.cpp).
 void RigClockWork(LoggingContext& ctx);
 
-// The rate display's refresh, called by the clock tick every ten seconds
-// (commands_services.cpp).
+// The rate display's refresh without its frame, called by the clock tick
+// every ten seconds; the cursor and colours stay (commands_services.cpp).
 void RateClockWork(LoggingContext& ctx);
 
 // The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2

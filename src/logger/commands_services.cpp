@@ -79,8 +79,8 @@ AuditColours auditColours(LoggingContext& ctx) {
 }
 
 CommandAction backup(CommandContext& ctx, BackupKind kind, const char* word) {
-  if (!ctx.loop) return action(CommandAction::NewEntry, word);
-  LoggingContext& l = *ctx.loop;
+  if (!ctx.logging) return action(CommandAction::NewEntry, word);
+  LoggingContext& l = *ctx.logging;
   Configuration* config = configOf(l);
   const std::string driveA = config ? config->driveADirectory() : std::string();
   RunBackup(ctx.host, kind, l.file, ctx.run.contest, driveA, {ctx.messageFg, ctx.messageBg},
@@ -139,8 +139,8 @@ CommandAction FastDumpCommand(CommandContext& ctx) {
 }
 
 CommandAction LoadCommand(CommandContext& ctx) {
-  if (ctx.loop)
-    LoadSecondFile(ctx.host, ctx.loop->secondFile, {ctx.messageFg, ctx.messageBg}, ctx.soundOn);
+  if (ctx.logging)
+    LoadSecondFile(ctx.host, ctx.logging->secondFile, {ctx.messageFg, ctx.messageBg}, ctx.soundOn);
   return action(CommandAction::NewEntry, "LOAD");
 }
 
@@ -148,9 +148,9 @@ CommandAction RateCommand(CommandContext& ctx) {
   if (Configuration* config = ctx.settings.config) {
     config->rate = !config->rate;
     // The rebuilt screen has no window where the rate stood.
-    if (config->rate && ctx.loop)
-      ClearRateWindow(ctx.host.screen(), rateWindow(*ctx.loop), ctx.loop->colours.screenFg,
-                      ctx.loop->colours.screenBg);
+    if (config->rate && ctx.logging)
+      ClearRateWindow(ctx.host.screen(), rateWindow(*ctx.logging), ctx.logging->colours.screenFg,
+                      ctx.logging->colours.screenBg);
   }
   return action(CommandAction::FullRedraw, "RATE");
 }
@@ -188,8 +188,6 @@ std::optional<CommandResult> ServicesKey(LoggingContext& ctx, const CommandReque
 }
 
 void RateClockWork(LoggingContext& ctx) {
-  const long seconds = static_cast<long>(ctx.host.timeOfDay());
-  if (seconds % 10 != 0) return;
   Screen& s = ctx.host.screen();
   const int row = s.row(), column = s.col(), fg = s.fg(), bg = s.bg();
   showRate(ctx, false);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "logger/clock_tick.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
@@ -224,19 +225,26 @@ TEST(ServicesOnTheLoggingScreen, RateWindowAfterCommitsAndTheRateSwitch) {
   EXPECT_EQ(s.at(14, 56, 15), " QSOs per hour ");
 }
 
-TEST(ServicesOnTheLoggingScreen, RateRefreshesOnTheTenSecondsOnly) {
+TEST(ServicesOnTheLoggingScreen, RateRefreshesOnTheTenSecondsOfTheClock) {
   Services s;
   s.type(qso("DL1AB") + qso("F5XYZ"));
   s.host.screen().put(15, 54, "xxxx", 7, 0);
   s.host.screen().locate(23, 20);
+  s.ctx.clock.inLoggingField = s.ctx.clock.inCallField = true;
   s.host.setTime(13, 0, 1);
-  RateClockWork(s.ctx);
+  ClockTick(s.ctx);
   EXPECT_EQ(s.at(15, 54, 4), "xxxx");
   s.host.setTime(13, 0, 10);
-  RateClockWork(s.ctx);
+  ClockTick(s.ctx);
   EXPECT_EQ(s.at(15, 54, 4), "Last");
   EXPECT_EQ(s.host.screen().row(), 23);  // the cursor stays in the field
   EXPECT_EQ(s.host.screen().col(), 20);
+  // Not while an exchange field is being typed.
+  s.host.screen().put(15, 54, "xxxx", 7, 0);
+  s.ctx.clock.inCallField = false;
+  s.host.setTime(13, 0, 20);
+  ClockTick(s.ctx);
+  EXPECT_EQ(s.at(15, 54, 4), "xxxx");
 }
 
 }  // namespace
