@@ -14,7 +14,7 @@ namespace qz {
 
 namespace {
 
-constexpr int kQuickMemoryKey = 199;  // "-", "_", Alt-Y
+constexpr int kQuickMemoryKey = 199;    // "-", "_", Alt-Y
 constexpr int kQuickMemoryHotKey = 12;  // Alt-W, F11
 
 CommandAction action(CommandAction::Kind kind, const char* word) { return {kind, 0, word}; }
@@ -67,7 +67,7 @@ void showRate(LoggingContext& ctx, bool full) {
            rateOff(ctx), ctx.editor.HotKey);
 }
 
-// A message of the commands on row 25, with the beep and its pause.
+// A message of the commands on row 25 from column 2.
 void message(CommandContext& ctx, const std::string& text) {
   Screen& s = ctx.host.screen();
   s.blank(25, 1, 70, ctx.messageFg, ctx.messageBg);
@@ -114,8 +114,8 @@ CommandResult showQuickMemory(LoggingContext& ctx, const CommandRequest& request
       else
         ctx.retrievedCall = call;
       // The radio may have changed the mode with the frequency.
-      ctx.host.screen().put(24, 27, ctx.run.modeIndex == 1 ? " CW " : "SSB ",
-                            ctx.colours.screenFg, ctx.colours.screenBg);
+      ctx.host.screen().put(24, 27, ctx.run.modeIndex == 1 ? " CW " : "SSB ", ctx.colours.screenFg,
+                            ctx.colours.screenBg);
       break;
     }
     // The list stood in the top-left window: the score window comes back there.
@@ -159,8 +159,8 @@ CommandAction AuditCommand(CommandContext& ctx) {
   ctx.host.suspendTick();
   const std::string printer =
       ctx.settings.config ? ctx.settings.config->devices.printer : HostDevices{}.printer;
-  message(ctx, PrinterReady(ctx.host, printer) ? "Printer is ready"
-                                               : "Audit On - Put Printer On-line");
+  message(ctx,
+          PrinterReady(ctx.host, printer) ? "Printer is ready" : "Audit On - Put Printer On-line");
   ErrorBeep(ctx.host, ctx.soundOn);
   ctx.host.pause(3);
   if (ctx.settings.config) ctx.settings.config->audit = true;
@@ -219,8 +219,8 @@ void ShowStationName(LoggingContext& ctx, const std::string& call) {
   if (!ctx.secondFile.loaded()) return;
   ctx.secondFile.LookupName(call);
   if (!ctx.secondFile.found()) return;
-  ctx.host.screen().put(24, 12, " " + ctx.secondFile.info() + " ",
-                        ctx.windows.colours.emphasisFg(), ctx.colours.screenBg);
+  ctx.host.screen().put(24, 12, " " + ctx.secondFile.info() + " ", ctx.windows.colours.emphasisFg(),
+                        ctx.colours.screenBg);
 }
 
 }  // namespace qz

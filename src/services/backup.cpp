@@ -105,8 +105,7 @@ bool RunBackup(Host& host, BackupKind kind, ContestFile& file, const std::string
     s.put(25, 2, "Place disk in Drive A:   Press any key when ready", fg, bg);
     host.readKey();
   }
-  const std::string directory =
-      dump ? driveA : std::filesystem::path(path).parent_path().string();
+  const std::string directory = dump ? driveA : std::filesystem::path(path).parent_path().string();
   s.blank(25, 2, 55, fg, bg);
   s.put(25, 2, "Writing file to " + std::string(dump ? "A:" : "") + contest + ".DMP    Please Wait",
         fg, bg);
@@ -116,16 +115,14 @@ bool RunBackup(Host& host, BackupKind kind, ContestFile& file, const std::string
   if (ok) {
     s.blank(25, 2, 53, fg, bg);
     ErrorBeep(host, soundOn);  // the completion signal
-    s.put(25, 2, std::string("Backup done ") + (dump ? "- remove disk from Drive A:" : ""), fg,
-          bg);
+    s.put(25, 2, std::string("Backup done ") + (dump ? "- remove disk from Drive A:" : ""), fg, bg);
   } else {
     s.blank(25, 2, 50, fg, bg);
     s.put(25, 2, dump ? "Problem writing to Drive A" : "Problem writing to Disk", fg, bg);
     host.pause(5);
   }
   // Logging goes on only with the contest file open again.
-  if (!path.empty())
-    writeWithRetry(host, path, [&](std::string& e) { return file.open(path, e); });
+  if (!path.empty()) writeWithRetry(host, path, [&](std::string& e) { return file.open(path, e); });
   host.resumeTick();
   return ok;
 }

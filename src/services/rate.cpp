@@ -102,11 +102,13 @@ bool ShowRate(Screen& screen, const RateWindow& window, const RateInputs& in, fl
     screen.put(top + row - 1, left + col - 1, text, fg, bg);
   };
   const int c = in.qsos;
-  at(2, 3, (c < 10 ? "Last " + basicNumber(c) + " -" : std::string("Last 10  -")) +
-               picture(f.last10, " ###.#"));
+  at(2, 3,
+     (c < 10 ? "Last " + basicNumber(c) + " -" : std::string("Last 10  -")) +
+         picture(f.last10, " ###.#"));
   if (c >= 12)
-    at(3, 3, (c < 100 ? "Last" + basicNumber(c) + " -" : std::string("Last 100 -")) +
-                 picture(f.last100, " ###.#"));
+    at(3, 3,
+       (c < 100 ? "Last" + basicNumber(c) + " -" : std::string("Last 100 -")) +
+           picture(f.last100, " ###.#"));
   at(4, 3, "Overall  -" + picture(c < 12 ? f.last10 : f.overall, " ###.#"));
   at(6, 3, "Mult worth");
   at(6, 14, picture(f.multWorth, "###.#") + " Q");

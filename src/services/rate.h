@@ -12,13 +12,13 @@ namespace qz {
 
 // What the rate is computed from, all owned elsewhere.
 struct RateInputs {
-  int qsos = 0;                                // C: the QSOs logged so far
-  const std::vector<std::string>* records{};   // element n = QSO n's record
-  long now = 0;                                // day of year x 86400 + seconds
-  long accB = 0;                               // accumulator B as read at start-up
-  long periodStart = 0;                        // start of this run's operating period
-  long runGap = 0;                             // what that start added to accumulator A
-  long headerQsos = 0;                         // the QSO count the header held at start-up
+  int qsos = 0;                                         // C: the QSOs logged so far
+  const std::vector<std::string>* records{};            // element n = QSO n's record
+  long now = 0;                                         // day of year x 86400 + seconds
+  long accB = 0;                                        // accumulator B as read at start-up
+  long periodStart = 0;                                 // start of this run's operating period
+  long runGap = 0;                                      // what that start added to accumulator A
+  long headerQsos = 0;                                  // the QSO count the header held at start-up
   long points = 0, qsoCount = 0, dupes = 0, mults = 0;  // the totals
   bool loggedThisRun = false;
   bool realTime = true;

@@ -182,8 +182,8 @@ std::vector<std::string> SecondFile::entries(int bucket) const {
   } else if (place_ == Place::Disk) {
     const std::string record = readRecord(bucket);
     for (int slot = 0; slot < kScratchSlots; ++slot) {
-      std::string entry = record.substr(static_cast<size_t>(slot) * kNameEntryLength,
-                                        kNameEntryLength);
+      std::string entry =
+          record.substr(static_cast<size_t>(slot) * kNameEntryLength, kNameEntryLength);
       if (entry.compare(0, 5, "     ") == 0) break;
       out.push_back(std::move(entry));
     }
@@ -237,8 +237,7 @@ void LoadSecondFile(Host& host, SecondFile& file, const SecondFileColours& colou
     } else if (answer == "D") {
       std::string error;
       bool made = file.useDisk(
-          scratchPath,
-          [&](int n) { s.put(25, 39, basicNumber(n) + "of 680", fg, bg); }, error);
+          scratchPath, [&](int n) { s.put(25, 39, basicNumber(n) + "of 680", fg, bg); }, error);
       s.blank(25, 2, 50, fg, bg);
       if (!made) {
         ErrorBeep(host, soundOn);

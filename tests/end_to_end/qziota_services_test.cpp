@@ -33,7 +33,8 @@ TEST(QziotaServices, FastDumpCopiesTheLogAndALoadedListNamesTheStation) {
   tmux.sendText("m\r");
   ASSERT_TRUE(tmux.waitFor("Enter name of LST file :")) << tmux.pane();
   tmux.sendText("FRIENDS\r");
-  ASSERT_TRUE(logger.waitForText(25, 2, "Enter name of LST file : FRIENDS    Loading 3 ")) << tmux.pane();
+  ASSERT_TRUE(logger.waitForText(25, 2, "Enter name of LST file : FRIENDS    Loading 3 "))
+      << tmux.pane();
   ASSERT_TRUE(logger.waitForEntry(3)) << tmux.pane();
   // A listed station: its information after the call, while the exchange is typed.
   tmux.sendText("dl1ab\r");

@@ -163,7 +163,7 @@ TEST(ServicesOnTheLoggingScreen, BandMoveInTheEditModePrintsABandLine) {
   Services s;
   s.type(qso("DL1AB"));
   s.config.audit = true;
-  s.press(scan::Up);  // the edit mode on the last QSO
+  s.press(scan::Up);      // the edit mode on the last QSO
   s.press(scan::F1 + 1);  // F2: the next band, 20 m to 40 m
   s.host.pressExtended(scan::altLetter('Y'));
   s.type("");
@@ -176,7 +176,9 @@ TEST(ServicesOnTheLoggingScreen, QuickMemoryStoresAndRetrievesIntoTheField) {
   s.ctx.rigReading = [] { return RigReading{'2', 'A', "14025.10"}; };
   std::string tuned;
   s.ctx.rigTuneToEntry = [&](const std::string& entry) { tuned = entry; };
-  s.type("ok1abc-" "dl1ab_");
+  s.type(
+      "ok1abc-"
+      "dl1ab_");
   EXPECT_EQ(s.ctx.quickMemory.count(), 2);
   EXPECT_EQ(s.ctx.quickMemory.entry(1), "2A   14025.10DL1AB");
   s.press(scan::F10);  // on the empty field of a new entry

@@ -1,10 +1,9 @@
 #include "services/backup.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
@@ -28,7 +27,9 @@ TEST(Backup, FastDumpTwiceKeepsTheFirstCopyAsOld) {
   dir.write("TEST.ALL", lines(13, 'a'));
   std::string error;
   int counted = 0;
-  ASSERT_TRUE(BackupContestFile("TEST.ALL", "", "TEST", [&](int n) { counted = n; }, error)) << error;
+  ASSERT_TRUE(BackupContestFile(
+      "TEST.ALL", "", "TEST", [&](int n) { counted = n; }, error))
+      << error;
   EXPECT_EQ(counted, 13);
   EXPECT_EQ(dir.read("TEST.DMP"), lines(13, 'a'));
   EXPECT_FALSE(fs::exists("TEST.OLD"));
@@ -68,7 +69,8 @@ TEST(Backup, FailuresKeepTheEarlierCopies) {
   EXPECT_FALSE(BackupContestFile("TEST.ALL", "nostick", "TEST", nullptr, error));
   dir.write("plainfile", "x");
   EXPECT_FALSE(BackupContestFile("TEST.ALL", "plainfile", "TEST", nullptr, error));
-  EXPECT_FALSE(BackupContestFile("TEST.ALL", geteuid() == 0 ? "/proc" : "/", "TEST", nullptr, error));
+  EXPECT_FALSE(
+      BackupContestFile("TEST.ALL", geteuid() == 0 ? "/proc" : "/", "TEST", nullptr, error));
   EXPECT_FALSE(BackupContestFile("GONE.ALL", "stick", "TEST", nullptr, error));
   expectEarlierCopiesKept(dir.path() / "stick");
 

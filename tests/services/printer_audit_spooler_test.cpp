@@ -3,13 +3,12 @@
 // only, and one pass-through queue whose device is a file. Each job's lines
 // are read back from that file byte by byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
@@ -116,11 +115,13 @@ class Spooler : public ::testing::Test {
                                  "  Allow all\n</Location>\n<Policy default>\n  <Limit All>\n"
                                  "    Order deny,allow\n  </Limit>\n</Policy>\n");
     std::string files = "FileDevice Yes\nServerRoot " + d.string() + "\n";
-    for (auto [key, sub] : {std::pair{"RequestRoot", "spool"}, {"TempDir", "spool"},
-                            {"CacheDir", "cache"}, {"StateDir", "state"}})
+    for (auto [key, sub] : {std::pair{"RequestRoot", "spool"},
+                            {"TempDir", "spool"},
+                            {"CacheDir", "cache"},
+                            {"StateDir", "state"}})
       files += std::string(key) + " " + (d / sub).string() + "\n";
-    for (auto [key, name] : {std::pair{"ErrorLog", "error_log"}, {"AccessLog", "access_log"},
-                             {"PageLog", "page_log"}})
+    for (auto [key, name] :
+         {std::pair{"ErrorLog", "error_log"}, {"AccessLog", "access_log"}, {"PageLog", "page_log"}})
       files += std::string(key) + " " + (d / "log" / name).string() + "\n";
     files += "ServerBin /usr/lib/cups\nDataDir /usr/share/cups\n";
     dir_.write("cups-files.conf", files);
@@ -128,15 +129,15 @@ class Spooler : public ::testing::Test {
     dir_.write("printed.prn", "");
     chmod((d / "printed.prn").c_str(), 0666);
 
-    std::vector<std::string> words = {"cupsd", "-f", "-c", (d / "cupsd.conf").string(), "-s",
-                                      (d / "cups-files.conf").string()};
+    std::vector<std::string> words = {
+        "cupsd", "-f", "-c", (d / "cupsd.conf").string(), "-s", (d / "cups-files.conf").string()};
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, (d / "log" / "out").c_str(),
-                                     O_WRONLY | O_CREAT, 0644);
+    posix_spawn_file_actions_addopen(&actions, 1, (d / "log" / "out").c_str(), O_WRONLY | O_CREAT,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, 1, 2);
     int rc = posix_spawnp(&cupsd_, "cupsd", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -152,10 +153,10 @@ class Spooler : public ::testing::Test {
     if (!up)
       GTEST_SKIP() << "cupsd cannot run here: " << readFile(d / "log" / "out")
                    << readFile(d / "log" / "error_log");
-    ASSERT_EQ(run({"lpadmin", "-h", socket_, "-p", "qzaudit", "-v",
-                   "file://" + (d / "printed.prn").string(), "-P", (d / "audit.ppd").string(),
-                   "-E"}),
-              0);
+    ASSERT_EQ(
+        run({"lpadmin", "-h", socket_, "-p", "qzaudit", "-v",
+             "file://" + (d / "printed.prn").string(), "-P", (d / "audit.ppd").string(), "-E"}),
+        0);
   }
 
   void TearDown() override {
@@ -184,8 +185,9 @@ class Spooler : public ::testing::Test {
   SpoolerHost host_;
 };
 
-const std::string kRecord = "03DL1AB       220726123456599579001"
-                            "2EU005   M 0007  15";
+const std::string kRecord =
+    "03DL1AB       220726123456599579001"
+    "2EU005   M 0007  15";
 
 TEST_F(Spooler, AuditLinesArePrintedByteForByte) {
   EXPECT_TRUE(PrinterReady(host_, printer()));

@@ -8,8 +8,9 @@ namespace qz {
 namespace {
 
 //                          mode band call        date  time  RSTs  srl  IOTA  D M  QSO   pts
-const std::string kRecord = "03DL1AB       220726123456599579001"
-                            "2EU005   M 0007  15";
+const std::string kRecord =
+    "03DL1AB       220726123456599579001"
+    "2EU005   M 0007  15";
 
 TEST(PrinterAudit, LinesOfTheThreeKinds) {
   ASSERT_EQ(kRecord.size(), 54u);
@@ -28,7 +29,10 @@ TEST(PrinterAudit, LinesOfTheThreeKinds) {
   EXPECT_EQ(AuditLine(kAuditQso, ssb, ""),
             "     1234  12:34   80  SSB   599   DL1AB        5791012EU005");
   // A damaged record never breaks the printed line.
-  EXPECT_EQ(AuditLine(kAuditQso, "0\x09" "DL\r\nAB", ""),
+  EXPECT_EQ(AuditLine(kAuditQso,
+                      "0\x09"
+                      "DL\r\nAB",
+                      ""),
             std::string(13, ' ') + ":" + std::string(9, ' ') + " CW" + std::string(9, ' ') +
                 "DL  AB" + std::string(19, ' '));
 }

@@ -39,7 +39,8 @@ TEST(QuickMemory, StoringRules) {
 
 TEST(QuickMemory, RetrievingEntryThreeOfFive) {
   QuickMemory m;
-  for (int i = 1; i <= 5; ++i) m.store("K" + std::to_string(i) + "AA", rig(std::to_string(7000 + i)), false);
+  for (int i = 1; i <= 5; ++i)
+    m.store("K" + std::to_string(i) + "AA", rig(std::to_string(7000 + i)), false);
   // Entry 1 is K5AA, entry 3 K3AA.
   EXPECT_EQ(m.retrieve(3), "2A       7003K3AA");
   EXPECT_EQ(m.count(), 4);
@@ -82,8 +83,8 @@ TEST(QuickMemory, ListShowsTheNewestAtTheBottomAndRetrievesTheSelected) {
   EXPECT_EQ(c.kind, QuickMemoryChoice::Retrieved);
   EXPECT_EQ(QuickMemoryCall(c.entry), "K3AA");
   EXPECT_EQ(s.host.screen().text(1, 1, 44).substr(15, 14), " Quick Memory ");
-  EXPECT_EQ(s.at(9), "       7005   K5AA  ");   // entry 1 on row 9
-  EXPECT_EQ(s.at(5), "       7001   K1AA  ");   // entry 5 on row 5
+  EXPECT_EQ(s.at(9), "       7005   K5AA  ");    // entry 1 on row 9
+  EXPECT_EQ(s.at(5), "       7001   K1AA  ");    // entry 5 on row 5
   EXPECT_EQ(s.host.screen().cell(7, 3).fg, 15);  // the selected one bright
   EXPECT_EQ(s.host.screen().cell(9, 3).fg, 7);
   EXPECT_EQ(s.host.screen().text(6, 35, 8), "Retrieve");

@@ -54,8 +54,8 @@ TEST(Rate, FiguresFromTheRecordsTheClockAndTheHeader) {
   };
   const Case cases[] = {
       // 4 x 3600 / 1800 over the first QSO half an hour ago.
-      {"C = 5 after 30 minutes", RateLog(spread(5, kNoon, kNoon + 600), kNoon + 1800, kNoon),
-       8.0f, 8.0f, 8.0f},
+      {"C = 5 after 30 minutes", RateLog(spread(5, kNoon, kNoon + 600), kNoon + 1800, kNoon), 8.0f,
+       8.0f, 8.0f},
       // QSO 40 at 12:39:47, 20 minutes 13 seconds ago; between 12 and 100 QSOs
       // the last-100 rate is the overall one, 49 QSOs in two hours.
       {"C = 50", RateLog(spread(50, kNoon, kNoon + 3000), kNoon + 3600, kNoon - 3600),
@@ -167,7 +167,7 @@ TEST(Rate, NothingShownOrRatesZeroWhenTheyMeanNothing) {
   RateLog five(spread(5, kNoon, kNoon + 600), kNoon + 1800, kNoon);
   Window w;
   EXPECT_FALSE(ShowRate(w.screen, w.window, one.in, w.worth, true, false, 0));
-  EXPECT_FALSE(ShowRate(w.screen, w.window, five.in, w.worth, true, true, 0));   // switched off
+  EXPECT_FALSE(ShowRate(w.screen, w.window, five.in, w.worth, true, true, 0));    // switched off
   EXPECT_FALSE(ShowRate(w.screen, w.window, five.in, w.worth, true, false, 12));  // hot key
   EXPECT_EQ(w.screen.text(14, 52, 23), std::string(23, ' '));
   // Nothing logged in this run, or a log kept afterwards: the rates show 0.

@@ -26,11 +26,12 @@ TEST(SecondFile, ListLinesGiveEntriesOrAreSkipped) {
   const Case cases[] = {
       {"DL1AB Hans Meier", true, "DL1AB", "Hans Meier"},
       {"  dl1ab    Hans, Berlin   ", true, "DL1AB", "Hans, Berlin"},
-      {"VP2EIOTAXYZA An island expedition far away", true, "VP2EIOTAXYZA", "An island expeditio"
-                                                                          "n"},
-      {"DL Hans", false, "", ""},          // a first word of two characters
-      {"DL1AB", false, "", ""},            // a callsign without information
-      {"DL1AB     ", false, "", ""},       // blanks only after it
+      {"VP2EIOTAXYZA An island expedition far away", true, "VP2EIOTAXYZA",
+       "An island expeditio"
+       "n"},
+      {"DL Hans", false, "", ""},             // a first word of two characters
+      {"DL1AB", false, "", ""},               // a callsign without information
+      {"DL1AB     ", false, "", ""},          // blanks only after it
       {"VP2EIOTAXYZAB Hans", false, "", ""},  // 13 characters is no callsign
       {"", false, "", ""},
       {"\x01\xff\x7f junk", true, "\x01\xff\x7f", "junk"},  // odd bytes are only text
@@ -64,7 +65,8 @@ struct Loaded {
 };
 
 TEST(SecondFile, NamesFoundInMemoryAndOnDisk) {
-  Loaded l({"DL1AB Hans Meier", "G4ABC Bob", "F5XYZ Jean-Pierre, Paris", "EA8ZZ Juan", "I2ABC Maria"});
+  Loaded l(
+      {"DL1AB Hans Meier", "G4ABC Bob", "F5XYZ Jean-Pierre, Paris", "EA8ZZ Juan", "I2ABC Maria"});
   for (SecondFile* f : {&l.memory, &l.disk}) {
     SCOPED_TRACE(f == &l.memory ? "memory" : "disk");
     EXPECT_EQ(f->LookupName("DL1AB"), " Hans");
@@ -108,7 +110,8 @@ TEST(SecondFile, LaterEntriesOverrideAndTheLastResultStaysUntilLoaded) {
 TEST(SecondFile, FullDiskBucketDropsTheSixteenthEntry) {
   // Calls hashing alike: the same letters, other digits.
   std::vector<std::string> lines;
-  for (int i = 0; i < 16; ++i) lines.push_back("K" + std::to_string(i + 10) + "AB Op" + std::to_string(i));
+  for (int i = 0; i < 16; ++i)
+    lines.push_back("K" + std::to_string(i + 10) + "AB Op" + std::to_string(i));
   Loaded l(lines);
   int bucket = 0;
   XHASH("K10AB", bucket);
@@ -148,7 +151,8 @@ TEST(SecondFile, LoadToMemoryThenAgainWithoutTheQuestion) {
   d.load("m\rFRIENDS\r");
   EXPECT_TRUE(d.file.loaded());
   EXPECT_EQ(d.file.place(), SecondFile::Place::Memory);
-  EXPECT_EQ(d.row25().substr(0, 60), " Enter name of LST file : FRIENDS    Loading 5              ");
+  EXPECT_EQ(d.row25().substr(0, 60),
+            " Enter name of LST file : FRIENDS    Loading 5              ");
   EXPECT_EQ(d.file.LookupName("G4ABC"), " Bob");
   EXPECT_FALSE(d.host.tickSuspended());
   // A second load adds to memory without asking where.
@@ -190,7 +194,8 @@ TEST(SecondFile, BadListFilesNeverCrashAndKeepTheGoodLines) {
   for (int i = 0; i < 200000; ++i) junk += static_cast<char>(random() % 256);
   std::string huge = "DL1AB " + std::string(3'000'000, 'x') + "\n";
   std::string many;
-  for (int i = 0; i < 100000; ++i) many += "K" + std::to_string(i) + "ZZ Op" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 100000; ++i)
+    many += "K" + std::to_string(i) + "ZZ Op" + std::to_string(i) + "\r\n";
   d.dir.write("BAD.LST", junk + "\nG4ABC Bob\n" + huge + std::string("\0\0\0", 3) + "\n" + many);
   d.load("m\rBAD\r");
   EXPECT_TRUE(d.file.loaded());
