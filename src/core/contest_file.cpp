@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/contest_text.h"
 #include "core/durable_file.h"
 #include "core/text_number.h"
 
@@ -175,15 +176,20 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
 }
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error) {
+  return writeRecords(recordNumber, recordLine(text), error);
+}
+
+bool ContestFile::writeRecords(int firstRecord, std::string_view lines, std::string& error) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
-  if (recordNumber < 1) {
-    error = "there is no record " + std::to_string(recordNumber);
+  if (firstRecord < 1) {
+    error = "there is no record " + std::to_string(firstRecord);
     return false;
   }
-  off_t offset = static_cast<off_t>(recordNumber - 1) * kRecordBytes;
+  const int lastRecord = firstRecord + static_cast<int>(lines.size() / kRecordBytes) - 1;
+  off_t offset = static_cast<off_t>(firstRecord - 1) * kRecordBytes;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
     error = systemReason(errno);
@@ -191,23 +197,58 @@ bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::stri
   }
   bool regular = S_ISREG(st.st_mode);
   if (regular && offset > st.st_size) {
-    error = "record " + std::to_string(recordNumber) + " is past the end of the file";
+    error = "record " + std::to_string(firstRecord) + " is past the end of the file";
     return false;
   }
+  // Only over lines that are records: anything else would be overwritten
+  // across its line ends.
+  if (regular && !recordsFit(lastRecord, error)) return false;
   // The old bytes, to put back should the write fail half-way.
-  std::string old(kRecordBytes, '\0');
+  std::string old(lines.size(), '\0');
   ssize_t oldLength = regular ? ::pread(fd_, old.data(), old.size(), offset) : 0;
   old.resize(static_cast<size_t>(std::max<ssize_t>(oldLength, 0)));
 
-  if (!writeAll(fd_, recordLine(text), offset, error)) {
+  if (!writeAll(fd_, lines, offset, error)) {
     std::string ignored;
     if (!old.empty()) writeAll(fd_, old, offset, ignored);
     // A record written at the end must not leave a partial one behind.
-    if (regular && offset + kRecordBytes > st.st_size) cutBack(fd_, st.st_size);
+    if (regular && offset + static_cast<off_t>(lines.size()) > st.st_size) cutBack(fd_, st.st_size);
     ::fdatasync(fd_);
     return false;
   }
   return syncData(fd_, error);
+}
+
+bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) return true;  // a device has no lines to keep
+  const off_t wanted = static_cast<off_t>(std::max(lastRecord, 0)) * kRecordBytes;
+  std::string bytes(static_cast<size_t>(std::min(wanted, st.st_size)), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  if (std::optional<LineFault> fault = recordLayoutFault(bytes, lastRecord)) {
+    error = fault->text();
+    return false;
+  }
+  return true;
 }
 
 bool ContestFile::writeStationLines(const StationLines& station, std::string& error) {
@@ -215,10 +256,10 @@ bool ContestFile::writeStationLines(const StationLines& station, std::string& er
       &station.call,       &station.name,       &station.address[0], &station.address[1],
       &station.address[2], &station.address[3], &station.address[4], &station.modeCategory,
       &station.ownIota,    &station.reserved,   &station.singleMulti};
-  for (int i = 0; i < kStationLines; ++i) {
-    if (!writeRecord(2 + i, *lines[static_cast<size_t>(i)], error)) return false;
-  }
-  return true;
+  // One positioned write of the eleven records: a failure puts back all of them.
+  std::string block;
+  for (const std::string* line : lines) block += recordLine(*line);
+  return writeRecords(2, block, error);
 }
 
 }  // namespace qz

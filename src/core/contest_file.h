@@ -71,14 +71,24 @@ class ContestFile {
   bool appendLine(std::string_view record, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
-  // end of the file but never past it (that would leave a hole).
+  // end of the file but never past it (that would leave a hole), and only
+  // where records 1 to n have the layout of 56-byte records (recordsFit).
   bool writeRecord(int recordNumber, std::string_view text, std::string& error);
+  // Whether records 1 to lastRecord of the file read as 54 characters and
+  // CR LF, so that a record written at (n - 1) x 56 lands on line n; false
+  // with the first line that does not ("line 3 is 20 characters, not 54").
+  // Every in-place writer asks this before it writes anything.
+  bool recordsFit(int lastRecord, std::string& error) const;
   bool writeHeader(const ContestHeader& header, std::string& error) {
     return writeRecord(1, formatHeader(header), error);
   }
+  // Records 2 to 12 in one write; nothing is written unless records 1 to 12 all fit.
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:
+  // Whole 56-byte records from firstRecord on, in one positioned write.
+  bool writeRecords(int firstRecord, std::string_view lines, std::string& error);
+
   int fd_ = -1;
   std::string path_;
 };
