@@ -157,6 +157,34 @@ void ContestFile::close() {
   fd_ = -1;
 }
 
+bool ContestFile::finishLastLine(std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  std::string bytes;
+  if (!readFileWhole(path_, bytes, error)) return false;
+  ContestText text = readContestText(bytes);
+  if (text.endsWhole()) return true;
+  if (!text.missingEnd.empty() &&
+      (text.lines.empty() || text.lines.back().size() != static_cast<size_t>(kRecordLength))) {
+    error = LineFault{LineFault::Kind::Length, static_cast<int>(text.lines.size()),
+                      text.lines.empty() ? 0 : static_cast<int>(text.lines.back().size())}
+                .text();
+    return false;
+  }
+  const off_t length = static_cast<off_t>(text.lengthWithoutMark);
+  if (text.endMark && ::ftruncate(fd_, length) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (!text.missingEnd.empty() && !writeAll(fd_, text.missingEnd, length, error)) {
+    cutBack(fd_, length);
+    return false;
+  }
+  return syncData(fd_, error);
+}
+
 bool ContestFile::appendLine(std::string_view record, std::string& error) {
   if (fd_ < 0) {
     error = "the contest file is not open";

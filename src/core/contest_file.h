@@ -67,6 +67,12 @@ class ContestFile {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
+  // Makes the file end in a whole line before anything is appended: end-of-file
+  // marks (Ctrl-Z) after the last line are cut off and a last line of 54
+  // characters that lacks all or part of its CR LF is finished. False, with
+  // nothing changed, for a last line that is not whole ("line 20 is 30
+  // characters, not 54") or when the file cannot be read or written.
+  bool finishLastLine(std::string& error);
   // Appends one 54-character record with CR LF in a single write.
   bool appendLine(std::string_view record, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text

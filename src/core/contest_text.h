@@ -1,8 +1,11 @@
 #pragma once
-// The shape of a contest file's lines. Every line must be 54 characters and
-// CR LF, because the file is also a file of 56-byte records that are
-// rewritten in place: a line of another shape would put every later record in
-// the wrong place, over other lines.
+// Reading the bytes of a contest file the one way both programs read them.
+// Every line must be 54 characters and CR LF, because the file is also a file
+// of 56-byte records that are rewritten in place: a line of another shape
+// would put every later record in the wrong place, over other lines. Two
+// edges are mended by the logger before its first append rather than refused,
+// since nothing is lost by mending them: end-of-file marks (Ctrl-Z) after the
+// last line, and a last line that is whole but for all or part of its CR LF.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +27,36 @@ struct LineFault {
   // "line 3 is 20 characters, not 54" and the like.
   std::string text() const;
 };
+
+// A contest file's bytes as both programs read them.
+struct ContestText {
+  std::vector<std::string> lines;  // without their line ends and the end mark
+  bool notContestFile = false;     // empty, or line 1 is not of type 16
+  // The first misfit: among the header and station lines any shape, among the
+  // QSO lines a line end. A QSO line of another length is left to each
+  // program's loader, which names it by the QSO's position.
+  std::optional<LineFault> fault;
+  bool endMark = false;           // one or more Ctrl-Z after the last line
+  std::string missingEnd;         // "\r\n" or "\n" that would finish the last line
+  size_t lengthWithoutMark = 0;   // the bytes before the end mark
+
+  // Taken by both programs (the logger mending the edges first).
+  bool accepted() const { return !notContestFile && !fault; }
+  // Nothing to mend: the file ends in a whole line.
+  bool endsWhole() const { return !endMark && missingEnd.empty(); }
+};
+
+ContestText readContestText(std::string_view bytes);
+
+// The message both programs show for a file they do not take, "" for one they
+// do: "This is not an QZI contest file", or "NAME.ALL: line 3 is ...".
+std::string contestTextMessage(const ContestText& text, const std::string& fileName);
+
+// Reads a whole file; false with the system's reason ("Is a directory",
+// "Permission denied", "No such file or directory").
+bool readFileWhole(const std::string& path, std::string& bytes, std::string& error);
+// The message for a file that exists but cannot be read.
+std::string cannotReadMessage(const std::string& fileName, const std::string& reason);
 
 // The first of records 1 to lastRecord whose bytes do not read as 54
 // characters and CR LF, for a writer that puts 56 bytes at (n - 1) x 56.

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/contest_text.h"
 #include "logger/end_of_run.h"
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
@@ -106,15 +107,21 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     s.blank(6, 48, 30, c.normalFg(), c.window);
   }
 
-  std::optional<std::vector<std::string>> lines = readLines(path);
-  std::string error;
-  if (!lines || lines->empty() || !isContestFile((*lines)[0]) || !session.file.open(path, error)) {
-    failure(session, 12, 1, std::string(kNotContestFile));
+  std::string bytes, error;
+  if (!readFileWhole(path, bytes, error)) {
+    failure(session, 12, 1, cannotReadMessage(path, error));
+    return false;
+  }
+  // The same reading as the post-contest program's: a file one refuses, both do.
+  ContestText text = readContestText(bytes);
+  if (!text.accepted() || !session.file.open(path, error)) {
+    failure(session, 12, 1,
+            text.accepted() ? std::string(kNotContestFile) : contestTextMessage(text, path));
     return false;
   }
   run.directory = std::filesystem::current_path(ec).string();
-  session.header = parseHeader((*lines)[0]);
-  session.station.lines = stationLinesOf(*lines);
+  session.header = parseHeader(text.lines[0]);
+  session.station.lines = stationLinesOf(text.lines);
   return true;
 }
 
