@@ -110,6 +110,10 @@ std::string cannotReadMessage(const std::string& fileName, const std::string& re
   return "Cannot read " + fileName + " - " + reason;
 }
 
+std::string cannotWriteMessage(const std::string& fileName, const std::string& reason) {
+  return "Cannot write " + fileName + " - " + reason;
+}
+
 std::optional<LineFault> recordLayoutFault(std::string_view bytes, int lastRecord) {
   for (int n = 1; n <= lastRecord; ++n) {
     const size_t offset = static_cast<size_t>(n - 1) * kRecordBytes;

@@ -55,8 +55,10 @@ std::string contestTextMessage(const ContestText& text, const std::string& fileN
 // Reads a whole file; false with the system's reason ("Is a directory",
 // "Permission denied", "No such file or directory").
 bool readFileWhole(const std::string& path, std::string& bytes, std::string& error);
-// The message for a file that exists but cannot be read.
+// The messages for a file that exists but cannot be read, or written:
+// "Cannot read NAME.ALL - Is a directory", "Cannot write NAME.ALL - Read-only file system".
 std::string cannotReadMessage(const std::string& fileName, const std::string& reason);
+std::string cannotWriteMessage(const std::string& fileName, const std::string& reason);
 
 // The first of records 1 to lastRecord whose bytes do not read as 54
 // characters and CR LF, for a writer that puts 56 bytes at (n - 1) x 56.

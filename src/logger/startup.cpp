@@ -114,9 +114,15 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
   }
   // The same reading as the post-contest program's: a file one refuses, both do.
   ContestText text = readContestText(bytes);
-  if (!text.accepted() || !session.file.open(path, error)) {
-    failure(session, 12, 1,
-            text.accepted() ? std::string(kNotContestFile) : contestTextMessage(text, path));
+  if (!text.accepted()) {
+    failure(session, 12, 1, contestTextMessage(text, path));
+    return false;
+  }
+  // A contest file that is there but read-only (a write-protected medium, no
+  // permission) is said to be so: it is the operator's log, not a foreign file.
+  if (!session.file.open(path, error)) {
+    failure(session, 12, 10, cannotWriteMessage(path, error));
+    beep(session);
     return false;
   }
   run.directory = std::filesystem::current_path(ec).string();
@@ -212,7 +218,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
       s.put(13, 2, "or the IOTA reference file IOTA.REF is missing", 7, 0);
       return false;
     case StationFormResult::WriteFailed:
-      failure(session, 12, 10, "Cannot write " + contestFileName(run.contest) + " - " + error);
+      failure(session, 12, 10, cannotWriteMessage(session.file.path(), error));
       beep(session);
       return false;
   }

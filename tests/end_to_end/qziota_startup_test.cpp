@@ -1,6 +1,8 @@
 // The logger's start-up run for real on the test host, in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -249,6 +251,25 @@ TEST_F(Startup, StartFailuresEndWithTheirMessage) {
   EXPECT_EQ(RunLogger(ro, "ro", parts, screen), 1);
   EXPECT_EQ(ro.screen().text(12, 10, 52), "Cannot create RO.ALL - your disk is write-protected.");
   EXPECT_EQ(screen.runs, 0);
+}
+
+TEST_F(Startup, AContestFileThatCannotBeWrittenSaysSo) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("RO.ALL", bytes);
+  ::chmod((dir.path() / "RO.ALL").c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0755);
+  int failures = test::withoutWriteAccess([this] {
+    test::TestHost ro;
+    RecordingScreen never;
+    int bad = RunLogger(ro, "ro", parts, never) == 1 ? 0 : 1;
+    bad += never.runs;
+    bad += ro.screen().text(12, 10, 39) == "Cannot write RO.ALL - Permission denied" ? 0 : 1;
+    bad += ro.screen().rowText(12).find("not an QZI") == std::string::npos ? 0 : 1;
+    return bad;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("RO.ALL"), bytes);
 }
 
 // Shipped files taken from the current directory only, so a test decides which exist.
