@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -86,6 +87,42 @@ bool isContestFile(std::string_view firstLine) {
 }
 
 std::string contestFileName(const std::string& contest) { return contest + ".ALL"; }
+
+namespace {
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+}  // namespace
+
+std::string FileByName::clashMessage() const {
+  std::string names;
+  for (size_t i = 0; i < clashing.size(); ++i) {
+    if (i > 0) names += i + 1 == clashing.size() ? " and " : ", ";
+    names += clashing[i];
+  }
+  return names + " differ only by case";
+}
+
+FileByName findIgnoringCase(const std::string& name) {
+  FileByName found;
+  found.path = name;
+  const std::string wanted = upperCase(name);
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(".", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (upperCase(entry) == wanted) found.clashing.push_back(entry);
+  }
+  std::sort(found.clashing.begin(), found.clashing.end());
+  if (found.clashing.size() == 1) found.path = found.clashing.front();
+  if (found.clashing.size() <= 1) found.clashing.clear();
+  // A folder that cannot be listed still has the name as asked.
+  found.exists = found.ambiguous() || std::filesystem::exists(found.path, ec);
+  if (found.ambiguous()) found.path.clear();
+  return found;
+}
 
 std::optional<std::vector<std::string>> readLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

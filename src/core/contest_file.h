@@ -45,6 +45,19 @@ struct StationLines {
 
 std::string contestFileName(const std::string& contest);  // NAME.ALL
 
+// A file of the current directory found by its name without regard to case:
+// a FAT medium gives base.all for BASE.ALL, and a new file made beside it
+// would split the log in two.
+struct FileByName {
+  std::string path;                   // the file found, or the name as asked when none is
+  bool exists = false;
+  std::vector<std::string> clashing;  // the names found when more than one differ only by case
+  bool ambiguous() const { return clashing.size() > 1; }
+  // "BASE.ALL and base.all differ only by case"
+  std::string clashMessage() const;
+};
+FileByName findIgnoringCase(const std::string& name);
+
 // Reads every line of a file, CR LF or LF ends removed; nullopt when it cannot be opened.
 std::optional<std::vector<std::string>> readLines(const std::string& path);
 // Station lines from lines 2 to 12 of a file's lines (missing lines read as blank).

@@ -80,9 +80,17 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     run.contest = name;
   }
 
-  const std::string path = contestFileName(run.contest);
+  // The contest's file whatever the case of its name; two that differ only
+  // by case are refused rather than one of them guessed.
+  const FileByName found = findIgnoringCase(contestFileName(run.contest));
+  if (found.ambiguous()) {
+    failure(session, 12, 1, found.clashMessage());
+    beep(session);
+    return false;
+  }
+  const std::string path = found.path;
   std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
+  const bool exists = found.exists;
   if (!exists) {
     s.put(8, 33, std::string("16 = ") + kContestTypes[0], c.emphasisFg(), c.window);
     for (int i = 1; i < 12; ++i) s.put(8 + i, 38, kContestTypes[i], c.normalFg(), c.window);
@@ -232,7 +240,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
   }
 
   // The header as it stands after the form (the form does not change line 1).
-  std::optional<std::vector<std::string>> lines = readLines(contestFileName(run.contest));
+  std::optional<std::vector<std::string>> lines = readLines(session.file.path());
   if (lines && !lines->empty()) session.header = parseHeader((*lines)[0]);
   session.operatingTime = OperatingTime(session.header);
 

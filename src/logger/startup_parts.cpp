@@ -52,7 +52,7 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };
     LoadResult result =
-        LoadContestFile(session.log, contestFileName(session.run.contest), session.host, display);
+        LoadContestFile(session.log, session.file.path(), session.host, display);
     std::string error;
     // The first append of the run must start a line of its own.
     if (result.ok() && session.file.finishLastLine(error)) return true;

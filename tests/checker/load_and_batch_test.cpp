@@ -183,5 +183,17 @@ TEST(Batch, ContestNameCannotLeaveTheDirectory) {
   EXPECT_EQ(contestBaseName("../etc/-x y"), "ETCXY");
 }
 
+TEST(Batch, ContestFileIsFoundWhateverTheCaseOfItsName) {
+  qz::test::TempDir dir;
+  dir.write("gb0isl.all", fixtureBytes("GB0ISL.ALL"));
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"GB0ISL", "--write", "log"}, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "wrote GB0ISL.LOG\n");
+  dir.write("GB0ISL.ALL", fixtureBytes("GB0ISL.ALL"));
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runBatch({"gb0isl", "--write", "log"}, out2, err2), 1);
+  EXPECT_EQ(err2.str(), "qzicheck: GB0ISL.ALL and gb0isl.all differ only by case\n");
+}
+
 }  // namespace
 }  // namespace qz::check::test

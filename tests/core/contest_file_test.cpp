@@ -441,5 +441,26 @@ TEST(ContestFile, HeaderRewriteFailingHalfWayIsPutBack) {
   EXPECT_EQ(dir.read("FRED.ALL"), before);
 }
 
+TEST(ContestFile, NamesAreFoundWithoutRegardToCase) {
+  TempDir dir;
+  FileByName none = findIgnoringCase("BASE.ALL");
+  EXPECT_FALSE(none.exists);
+  EXPECT_EQ(none.path, "BASE.ALL");
+  dir.write("base.all", "x");
+  dir.write("BASE.OPR", "y");
+  FileByName lower = findIgnoringCase("BASE.ALL");
+  EXPECT_TRUE(lower.exists);
+  EXPECT_FALSE(lower.ambiguous());
+  EXPECT_EQ(lower.path, "base.all");
+  EXPECT_EQ(findIgnoringCase("BASE.OPR").path, "BASE.OPR");
+  dir.write("Base.All", "z");
+  FileByName two = findIgnoringCase("BASE.ALL");
+  EXPECT_TRUE(two.ambiguous());
+  EXPECT_EQ(two.clashMessage(), "Base.All and base.all differ only by case");
+  dir.write("BASE.ALL", "w");
+  EXPECT_EQ(findIgnoringCase("BASE.ALL").clashMessage(),
+            "BASE.ALL, Base.All and base.all differ only by case");
+}
+
 }  // namespace
 }  // namespace qz

@@ -272,6 +272,32 @@ TEST_F(Startup, AContestFileThatCannotBeWrittenSaysSo) {
   EXPECT_EQ(dir.read("RO.ALL"), bytes);
 }
 
+// A FAT medium gives the contest file in lower case: it is the contest's file.
+TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("base.all", bytes);
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r").type(" ");
+  ASSERT_EQ(run("base"), 0);
+  ASSERT_EQ(screen.runs, 1);
+  EXPECT_EQ(screen.totals.qsos, 1);
+  EXPECT_EQ(screen.nextQso, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "BASE.ALL"));
+  EXPECT_EQ(dir.read("base.all").size(), bytes.size());
+  EXPECT_EQ(dir.read("base.all").substr(56), bytes.substr(56));
+
+  // Two files that differ only by case: neither is guessed at.
+  dir.write("Base.ALL", bytes);
+  test::TestHost two;
+  RecordingScreen never;
+  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r").type(" ");
+  EXPECT_EQ(RunLogger(two, "base", parts, never), 1);
+  EXPECT_EQ(never.runs, 0);
+  EXPECT_EQ(two.screen().text(12, 1, 41), "Base.ALL and base.all differ only by case");
+  EXPECT_EQ(dir.read("Base.ALL"), bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "BASE.ALL"));
+}
+
 // Shipped files taken from the current directory only, so a test decides which exist.
 StartupParts localParts() {
   return StandardStartupParts([](const std::string& name) { return name; });
