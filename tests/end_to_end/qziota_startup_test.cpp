@@ -1,7 +1,12 @@
 // The logger's start-up run for real on the test host, in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <cstdio>
 #include <filesystem>
@@ -270,6 +275,31 @@ TEST_F(Startup, AContestFileThatCannotBeWrittenSaysSo) {
   });
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(dir.read("RO.ALL"), bytes);
+}
+
+// The station form's write failing on the medium (here a file-size limit in
+// the middle of the station lines): the reason is shown, the run ends, and the
+// file is as it was.
+TEST_F(Startup, AFailedStationFormWriteLeavesTheFileAsItWas) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("FULL.ALL", bytes);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{5 * 56, 5 * 56};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+    test::TestHost full;
+    RecordingScreen never;
+    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r").type(" ");
+    int bad = RunLogger(full, "full", parts, never) == 1 ? 0 : 1;
+    bad += full.screen().text(12, 10, 38) == "Cannot write FULL.ALL - File too large" ? 0 : 1;
+    _exit(bad + never.runs);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read("FULL.ALL"), bytes);
 }
 
 // A FAT medium gives the contest file in lower case: it is the contest's file.
