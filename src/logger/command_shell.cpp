@@ -34,7 +34,8 @@ bool CommandShell(Host& host, const RunState& run, ContestFile& file, std::strin
     host.pause(5);
     started = host.runShell();
   }
-  return file.open(name, error);
+  // Whatever was done to the file in the shell, the next append starts a line of its own.
+  return file.open(name, error) && file.finishLastLine(error);
 }
 
 }  // namespace qz
