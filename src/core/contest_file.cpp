@@ -240,11 +240,13 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
   return false;
 }
 
-bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error) {
-  return writeRecords(recordNumber, recordLine(text), error);
+bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
+                              bool sync) {
+  return writeBlock(recordNumber, recordLine(text), error, sync, true);
 }
 
-bool ContestFile::writeRecords(int firstRecord, std::string_view lines, std::string& error) {
+bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error,
+                             bool sync, bool checkLayout) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
@@ -267,7 +269,7 @@ bool ContestFile::writeRecords(int firstRecord, std::string_view lines, std::str
   }
   // Only over lines that are records: anything else would be overwritten
   // across its line ends.
-  if (regular && !recordsFit(lastRecord, error)) return false;
+  if (regular && checkLayout && !recordsFit(lastRecord, error)) return false;
   // The old bytes, to put back should the write fail half-way.
   std::string old(lines.size(), '\0');
   ssize_t oldLength = regular ? ::pread(fd_, old.data(), old.size(), offset) : 0;
@@ -281,6 +283,33 @@ bool ContestFile::writeRecords(int firstRecord, std::string_view lines, std::str
     ::fdatasync(fd_);
     return false;
   }
+  return !sync || syncData(fd_, error);
+}
+
+bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
+                               std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  for (const auto& [number, text] : records) {
+    if (S_ISREG(st.st_mode) && number >= 1 &&
+        static_cast<off_t>(number) * kRecordBytes > st.st_size) {
+      error = "record " + std::to_string(number) + " is past the end of the file";
+      return false;
+    }
+  }
+  // One look at the layout for the whole batch, before anything is written.
+  int last = 0;
+  for (const auto& [number, text] : records) last = std::max(last, number);
+  if (S_ISREG(st.st_mode) && !recordsFit(last, error)) return false;
+  for (const auto& [number, text] : records)
+    if (!writeBlock(number, recordLine(text), error, false, false)) return false;
   return syncData(fd_, error);
 }
 
@@ -324,7 +353,7 @@ bool ContestFile::writeStationLines(const StationLines& station, std::string& er
   // One positioned write of the eleven records: a failure puts back all of them.
   std::string block;
   for (const std::string* line : lines) block += recordLine(*line);
-  return writeRecords(2, block, error);
+  return writeBlock(2, block, error, true, true);
 }
 
 }  // namespace qz

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/qso_record.h"
@@ -92,7 +93,13 @@ class ContestFile {
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole), and only
   // where records 1 to n have the layout of 56-byte records (recordsFit).
-  bool writeRecord(int recordNumber, std::string_view text, std::string& error);
+  // sync false leaves the fdatasync to the caller (writeRecords).
+  bool writeRecord(int recordNumber, std::string_view text, std::string& error, bool sync = true);
+  // Rewrites several records that lie inside the file and makes them durable
+  // together with one fdatasync: an edit that re-scores many QSOs costs one
+  // sync. The file never changes length; nothing is written unless every
+  // record up to the last of them fits (recordsFit).
+  bool writeRecords(const std::vector<std::pair<int, std::string>>& records, std::string& error);
   // Whether records 1 to lastRecord of the file read as 54 characters and
   // CR LF, so that a record written at (n - 1) x 56 lands on line n; false
   // with the first line that does not ("line 3 is 20 characters, not 54").
@@ -105,8 +112,10 @@ class ContestFile {
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:
-  // Whole 56-byte records from firstRecord on, in one positioned write.
-  bool writeRecords(int firstRecord, std::string_view lines, std::string& error);
+  // Whole 56-byte records from firstRecord on, in one positioned write,
+  // checked against the file's layout first unless the caller has done so.
+  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
+                  bool checkLayout);
 
   int fd_ = -1;
   std::string path_;

@@ -239,6 +239,30 @@ TEST(ContestFile, RecordsPastTheEndOrBeforeTheStartAreRefused) {
   EXPECT_EQ(dir.read("FRED.ALL").size(), 13u * 56);
 }
 
+TEST(ContestFile, SeveralRecordsRewrittenInPlaceKeepTheLength) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_TRUE(file.appendLine(qsoRecord("G3AB" + std::to_string(n), n), error));
+  ASSERT_TRUE(file.writeRecords({{15, qsoRecord("K1AA", 3)}, {13, qsoRecord("DL1XYZ", 1)}}, error))
+      << error;
+  // The file never grows here: a record at or past the end refuses the whole
+  // batch before anything is written.
+  EXPECT_FALSE(file.writeRecords({{14, qsoRecord("F5AB", 2)}, {16, qsoRecord("F5CD", 4)}}, error));
+  EXPECT_NE(error.find("past the end"), std::string::npos);
+  file.close();
+  auto lines = readLines("FRED.ALL");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 15u);
+  EXPECT_EQ(dir.read("FRED.ALL").size(), 15u * 56);
+  EXPECT_EQ((*lines)[12], qsoRecord("DL1XYZ", 1));
+  EXPECT_EQ((*lines)[13], qsoRecord("G3AB2", 2));
+  EXPECT_EQ((*lines)[14], qsoRecord("K1AA", 3));
+}
+
 TEST(ContestFile, WritesToAClosedFileFail) {
   ContestFile file;
   std::string error;
@@ -402,6 +426,27 @@ TEST(ContestFile, InPlaceWritersRefuseLinesThatAreNotRecords) {
     if (!c.headerFault.empty()) EXPECT_EQ(dir.read("FRED.ALL"), c.bytes) << c.name;
     else EXPECT_EQ(dir.read("FRED.ALL").substr(56), c.bytes.substr(56)) << c.name;
   }
+}
+
+// The edit mode's batch of rewritten records: nothing is written unless every
+// line up to the last of them is a record.
+TEST(ContestFile, ABatchOfRecordsGoesOnlyOverRecords) {
+  TempDir dir;
+  const std::string good = wholeFile(10);
+  std::string cut = good;
+  cut.erase(15 * 56 + 10, 1);  // QSO 4 (line 16) a character short
+  dir.write("FRED.ALL", cut);
+  ContestFile file;
+  std::string error;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  EXPECT_TRUE(file.writeRecords({{13, qsoRecord("G3ABC", 1)}, {14, qsoRecord("G3ABD", 2)}}, error))
+      << error;
+  const std::string afterFirst = dir.read("FRED.ALL");
+  EXPECT_FALSE(file.writeRecords({{14, qsoRecord("K1AA", 2)}, {18, qsoRecord("K1AB", 6)}}, error));
+  EXPECT_EQ(error, "line 16 is 53 characters, not 54");
+  file.close();
+  EXPECT_EQ(dir.read("FRED.ALL"), afterFirst);
+  EXPECT_EQ(afterFirst.substr(12 * 56, 56), qsoRecord("G3ABC", 1) + "\r\n");
 }
 
 TEST(ContestFile, StationLinesFailingHalfWayAreAllPutBack) {
