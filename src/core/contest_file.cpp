@@ -338,6 +338,10 @@ bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
     done += static_cast<size_t>(n);
   }
   bytes.resize(done);
+  // End-of-file marks after an unended last line are no part of it: a record
+  // written there replaces them with its own CR LF.
+  if (static_cast<off_t>(done) == st.st_size)
+    while (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
   if (std::optional<LineFault> fault = recordLayoutFault(bytes, lastRecord)) {
     error = fault->text();
     return false;

@@ -230,6 +230,17 @@ TEST(DamagedContestFile, EdgesBothProgramsTakeAndTheLoggerMends) {
     EXPECT_EQ(after.size(), 15u * 56) << e.name;
     EXPECT_EQ(after.substr(56), good.substr(56)) << e.name;  // only the header was rewritten
   }
+  // No QSOs yet, and the last station line ends in an end mark in place of its
+  // CR LF: the station form writes over it, and the file is whole.
+  test::TempDir dir;
+  const std::string stationOnly = good.substr(0, 12 * 56 - 2) + "\x1a";
+  dir.write("BAD.ALL", stationOnly);
+  EXPECT_TRUE(check::loadContestFile("BAD.ALL").ok());
+  test::TestHost host;
+  ReachedLogging screen;
+  EXPECT_EQ(runLogger(host, screen), 0);
+  EXPECT_EQ(screen.runs, 1);
+  EXPECT_EQ(dir.read("BAD.ALL").substr(56), good.substr(56, 11 * 56));
 }
 
 // A copy cut just before its last CR LF, then a QSO logged: the QSO starts a
