@@ -53,7 +53,7 @@ ContestText readContestText(std::string_view bytes);
 std::string contestTextMessage(const ContestText& text, const std::string& fileName);
 
 // Reads a whole file; false with the system's reason ("Is a directory",
-// "Permission denied", "No such file or directory").
+// "Permission denied", "No such file or directory"), errno left as it was set.
 bool readFileWhole(const std::string& path, std::string& bytes, std::string& error);
 // The messages for a file that exists but cannot be read, or written:
 // "Cannot read NAME.ALL - Is a directory", "Cannot write NAME.ALL - Read-only file system".

@@ -4,8 +4,11 @@
 // (line ends, end mark) with the same message, and a refused file is left
 // byte for byte as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -241,6 +244,30 @@ TEST(DamagedContestFile, EdgesBothProgramsTakeAndTheLoggerMends) {
   EXPECT_EQ(runLogger(host, screen), 0);
   EXPECT_EQ(screen.runs, 1);
   EXPECT_EQ(dir.read("BAD.ALL").substr(56), good.substr(56, 11 * 56));
+}
+
+// The last line cannot be finished (no room on the medium): the run ends with
+// the reason before anything is appended, and the file is as it was.
+TEST(DamagedContestFile, ALastLineThatCannotBeFinishedEndsTheRunWithTheReason) {
+  test::TempDir dir;
+  const std::string good = wholeFile();
+  const std::string unended = good.substr(0, good.size() - 2);
+  dir.write("BAD.ALL", unended);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{unended.size(), unended.size()};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+    test::TestHost host;
+    ReachedLogging screen;
+    int bad = runLogger(host, screen) == 1 ? 0 : 1;
+    bad += screenShows(host.screen(), "Cannot finish BAD.ALL - File too large") ? 0 : 1;
+    _exit(bad + screen.runs);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read("BAD.ALL"), unended);
 }
 
 // A copy cut just before its last CR LF, then a QSO logged: the QSO starts a
