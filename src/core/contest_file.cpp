@@ -245,8 +245,8 @@ bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::stri
   return writeBlock(recordNumber, recordLine(text), error, sync, true);
 }
 
-bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error,
-                             bool sync, bool checkLayout) {
+bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
+                             bool checkLayout) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;

@@ -60,7 +60,8 @@ ContestText readContestText(std::string_view bytes) {
     const int number = static_cast<int>(t.lines.size()) + 1;
     if (!t.fault) {
       std::optional<LineFault> fault = shapeFault(line, ended, number);
-      if (fault && (fault->kind != LineFault::Kind::Length || number < kFirstQsoLine)) t.fault = fault;
+      if (fault && (fault->kind != LineFault::Kind::Length || number < kFirstQsoLine))
+        t.fault = fault;
     }
     const bool cr = !line.empty() && line.back() == '\r';
     if (cr) line.remove_suffix(1);

@@ -16,10 +16,10 @@ namespace qz {
 // The first line that does not have the shape of a record.
 struct LineFault {
   enum class Kind {
-    Length,  // not 54 characters
-    LfOnly,  // ends in LF without the CR
-    StrayCr, // holds a CR that ends no line
-    Missing, // the file ends before this line
+    Length,   // not 54 characters
+    LfOnly,   // ends in LF without the CR
+    StrayCr,  // holds a CR that ends no line
+    Missing,  // the file ends before this line
   };
   Kind kind = Kind::Length;
   int line = 0;    // 1 = the header
@@ -36,9 +36,9 @@ struct ContestText {
   // QSO lines a line end. A QSO line of another length is left to each
   // program's loader, which names it by the QSO's position.
   std::optional<LineFault> fault;
-  bool endMark = false;           // one or more Ctrl-Z after the last line
-  std::string missingEnd;         // "\r\n" or "\n" that would finish the last line
-  size_t lengthWithoutMark = 0;   // the bytes before the end mark
+  bool endMark = false;          // one or more Ctrl-Z after the last line
+  std::string missingEnd;        // "\r\n" or "\n" that would finish the last line
+  size_t lengthWithoutMark = 0;  // the bytes before the end mark
 
   // Taken by both programs (the logger mending the edges first).
   bool accepted() const { return !notContestFile && !fault; }

@@ -34,8 +34,8 @@ TEST(ContestText, FileEdgesReadTheSameWayForBothPrograms) {
   struct Case {
     const char* name;
     std::string bytes;
-    std::string message;     // "" when taken
-    size_t lines;            // lines read when taken
+    std::string message;  // "" when taken
+    size_t lines;         // lines read when taken
     bool endMark;
     std::string missingEnd;
   } cases[] = {
@@ -49,11 +49,12 @@ TEST(ContestText, FileEdgesReadTheSameWayForBothPrograms) {
       {"cut QSO line (left to the loaders)", good.substr(0, good.size() - 20), "", 14, false,
        "\r\n"},
       {"LF-only", lf, "X.ALL: line 1 ends in LF, not CR LF", 0, false, ""},
-      {"LF-only QSO line", good.substr(0, 13 * 56 - 2) + "\n" + good.substr(13 * 56), 
+      {"LF-only QSO line", good.substr(0, 13 * 56 - 2) + "\n" + good.substr(13 * 56),
        "X.ALL: line 13 ends in LF, not CR LF", 0, false, ""},
       {"stray CR", strayCr, "X.ALL: line 14 has a CR inside it", 0, false, ""},
       {"stripped blanks", stationStripped, "X.ALL: line 2 is 5 characters, not 54", 0, false, ""},
-      {"cut header", good.substr(0, 30), "X.ALL: line 1 is 30 characters, not 54", 0, false, "\r\n"},
+      {"cut header", good.substr(0, 30), "X.ALL: line 1 is 30 characters, not 54", 0, false,
+       "\r\n"},
       {"cut station lines", good.substr(0, 5 * 56), "X.ALL: the file ends before line 6", 0, false,
        ""},
       {"cut inside a station line", good.substr(0, 5 * 56 + 10),

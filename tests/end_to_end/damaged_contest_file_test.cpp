@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <csignal>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -188,14 +187,13 @@ TEST(DamagedContestFile, TheRealLoggerRefusesThemToo) {
     } else {
       dir.write("BAD.ALL", c.bytes);
     }
-    const std::string command = std::string("'") + QZ_QZIOTA_BINARY +
-                                "' BAD 2>err.txt; echo $? >status.txt; sleep 30";
+    const std::string command =
+        std::string("'") + QZ_QZIOTA_BINARY + "' BAD 2>err.txt; echo $? >status.txt; sleep 30";
     test::TmuxSession tmux({"sh", "-c", command}, dir.path());
     ASSERT_TRUE(tmux.started());
     bool ended = false;
     for (int i = 0; i < 200 && !ended; ++i) {
-      ended = std::filesystem::exists(dir.path() / "status.txt") &&
-              !dir.read("status.txt").empty();
+      ended = std::filesystem::exists(dir.path() / "status.txt") && !dir.read("status.txt").empty();
       if (!ended) usleep(50'000);
     }
     ASSERT_TRUE(ended) << c.name << "\n" << tmux.pane();
@@ -316,9 +314,15 @@ TEST(DamagedContestFile, RandomDamageGetsOneVerdictFromBothPrograms) {
       size_t at = rng() % bytes.size();
       char c = special[rng() % special.size()];
       switch (rng() % 3) {
-        case 0: bytes[at] = c; break;
-        case 1: bytes.insert(at, 1, c); break;
-        default: bytes.erase(at, 1); break;
+        case 0:
+          bytes[at] = c;
+          break;
+        case 1:
+          bytes.insert(at, 1, c);
+          break;
+        default:
+          bytes.erase(at, 1);
+          break;
       }
     }
     if (round % 7 == 0) bytes.resize(rng() % (bytes.size() + 1));
@@ -328,7 +332,8 @@ TEST(DamagedContestFile, RandomDamageGetsOneVerdictFromBothPrograms) {
     bool loggerTakes = LoadContestFile(log, "FUZZ.ALL", host).ok();
     check::LoadResult r = check::loadContest(bytes);
     // The logger's reader takes the header and station lines at selection, then the QSOs.
-    EXPECT_EQ(loggerTakes, r.ok()) << "round " << round << ": " << check::loadErrorText(r, "FUZZ.ALL");
+    EXPECT_EQ(loggerTakes, r.ok())
+        << "round " << round << ": " << check::loadErrorText(r, "FUZZ.ALL");
     if (loggerTakes && r.ok()) {
       ++taken;
       EXPECT_EQ(log.count(), static_cast<int>(r.log.qsos.size())) << "round " << round;
