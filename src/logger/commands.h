@@ -76,7 +76,9 @@ struct CommandContext {
   std::string ownCall;  // line 2 of the contest file
   int nextQso = 1;
   int messageFg = 15, messageBg = 0;  // row 25
-  Rig* rig = nullptr;                 // the radio, for LINK, STEP and the line settings
+  // The logging screen, for the commands that work on its windows; null when
+  // a word is dispatched without one.
+  LoggingContext* logging = nullptr;
 };
 
 // What the logging loop does after a typed word.
@@ -92,7 +94,8 @@ struct CommandAction {
     DateQuestion,    // OFFLINE
     CommandShell,    // DOS
     EndRun,          // END
-    Refused,         // the own callsign: the field is cleared and re-opened
+    Refused,         // the own callsign, or a window left open (the sked list):
+                     // the field is cleared and re-opened
   } kind = NotACommand;
   int band = 0;         // BandChange
   std::string command;  // the command word that was performed
@@ -153,6 +156,7 @@ CommandAction StepCommand(CommandContext& ctx);
 // Backups, the second file, the rate display and the printer audit
 // (commands_services.cpp).
 CommandAction DumpCommand(CommandContext& ctx);
+CommandAction FastDumpCommand(CommandContext& ctx);
 CommandAction LoadCommand(CommandContext& ctx);
 CommandAction RateCommand(CommandContext& ctx);
 CommandAction AuditCommand(CommandContext& ctx);
@@ -201,12 +205,27 @@ bool RigChangePending(LoggingContext& ctx);
 // (commands_rig.cpp).
 bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry);
 
-// The rate display's refresh, called by the clock tick every ten seconds
-// (commands_services.cpp).
+// The rate display's refresh without its frame, called by the clock tick
+// every ten seconds; the cursor and colours stay (commands_services.cpp).
 void RateClockWork(LoggingContext& ctx);
 
 // The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2
 // (commands_services.cpp).
 void AuditEdit(LoggingContext& ctx, int kind, int qso);
+
+// The rate window of a logging screen just drawn (commands_services.cpp).
+void RateScreenWork(LoggingContext& ctx);
+
+// After a committed QSO: the rate window, then its audit line when the audit
+// is on (commands_services.cpp).
+void ServicesCommitWork(LoggingContext& ctx, const std::string& record);
+
+// The callsign retrieved from the quick memory for an entry's empty field,
+// taken once (commands_services.cpp).
+std::string TakeRetrievedCall(LoggingContext& ctx);
+
+// A callsign entered with Enter or Space: its name from the second file,
+// shown on row 24 when one is found (commands_services.cpp).
+void ShowStationName(LoggingContext& ctx, const std::string& call);
 
 }  // namespace qz

@@ -37,16 +37,19 @@ void takeColours(LoggingContext& ctx) {
 
 bool hasPort(const Rig* rig) { return rig && rig->port() != 0; }
 
+Rig* rigOf(const CommandContext& ctx) { return ctx.logging ? ctx.logging->rig : nullptr; }
+
 }  // namespace
 
 CommandAction LinkCommand(CommandContext& ctx) {
-  if (!hasPort(ctx.rig)) return newEntry("LINK");
+  Rig* rig = rigOf(ctx);
+  if (!hasPort(rig)) return newEntry("LINK");
   Screen& s = ctx.host.screen();
   s.put(25, 2, "| ", ctx.messageFg, ctx.messageBg);
-  if (!ctx.rig->linked) {
-    ctx.rig->linked = true;
+  if (!rig->linked) {
+    rig->linked = true;
   } else {
-    ctx.rig->linked = false;
+    rig->linked = false;
     s.put(25, 4, "Disabled", ctx.messageFg, ctx.messageBg);
     ctx.host.pause(1);
   }
@@ -55,7 +58,8 @@ CommandAction LinkCommand(CommandContext& ctx) {
 
 CommandAction StepCommand(CommandContext& ctx) {
   Screen& s = ctx.host.screen();
-  int step = ctx.settings.config ? ctx.settings.config->stepFreq : ctx.rig ? ctx.rig->step : 0;
+  Rig* rig = rigOf(ctx);
+  int step = ctx.settings.config ? ctx.settings.config->stepFreq : rig ? rig->step : 0;
   for (;;) {
     s.blank(25, 2, 60, ctx.messageFg, ctx.messageBg);
     s.put(25, 35, basicNumber(step), ctx.messageFg, ctx.messageBg);
@@ -75,7 +79,7 @@ CommandAction StepCommand(CommandContext& ctx) {
     ErrorBeep(ctx.host, ctx.soundOn);
   }
   if (ctx.settings.config) ctx.settings.config->stepFreq = step;
-  if (ctx.rig) ctx.rig->step = step;
+  if (rig) rig->step = step;
   return newEntry("STEP");
 }
 

@@ -2,6 +2,8 @@
 // special keys, the callsign's checks and the exchange fields.
 #include <algorithm>
 
+#include "logger/auto_check.h"
+#include "logger/clock_tick.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "scoring/alerts.h"
@@ -51,6 +53,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
     e.bandCount = d.bandCount;
     e.nonDupeQsos = d.nonDupeQsos;
   }
+  if (enter) ShowStationName(ctx, call);
   const int emFg = ctx.colours.emphasisFg, emBg = ctx.colours.emphasisBg;
   if (enter && !e.dupe) {
     std::string hint = islandNeededHint(ctx.log, e.logIota, ctx.run.band, ctx.run.modeCategory);
@@ -148,6 +151,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   // A fresh entry with the default reports of the mode.
   ctx.entry = EntryState{};
   EntryState& e = ctx.entry;
+  StartEntryChecks(ctx);
   e.rstSent = e.rstRcvd = defaultReport(run.modeText);
   if (run.randomRst && !ctx.randomReport.report.empty()) {
     e.rstSent = ctx.randomReport.report;
@@ -195,31 +199,26 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
   s.put(24, 27, run.modeIndex == 1 ? " CW " : "SSB ", col.screenFg, col.screenBg);
-  if (run.realTime) {
-    host.setTick([&ctx, &s, col] {
-      long secs = static_cast<long>(ctx.host.timeOfDay());
-      const int row = s.row(), column = s.col(), fg = s.fg(), bg = s.bg();
-      s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
-            col.entryBg);
-      s.locate(row, column);
-      s.color(fg, bg);
-      RigClockWork(ctx);
-    });
-  } else {
+  // The clock runs in real-time logging only.
+  if (run.realTime)
+    host.setTick([&ctx] { ClockTick(ctx); });
+  else
     host.setTick(nullptr);
-  }
 
   std::string text = ctx.savedCall;
   ctx.savedCall.clear();
+  if (text.empty()) text = TakeRetrievedCall(ctx);
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
 
   for (;;) {
     int endKey = 0, keyCode = 0, allDigits = 0;
+    ctx.clock.inLoggingField = ctx.clock.inCallField = true;
     XXINPUT(host, ctx.editor, text, "C", 3, 12, kEntryRow, layout.callCol(), cursor, endKey,
             keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
             ctx.soundOn ? 1 : 0);
+    ctx.clock.inLoggingField = ctx.clock.inCallField = false;
     ctx.callFieldHasText = !text.empty();
     const int hotKey = ctx.editor.HotKey;
     ctx.editor.HotKey = 0;
@@ -251,7 +250,9 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       if (next == Next::EndsQso) endKey = 1;
     } else if (endKey == 0) {
       switch (keyCode) {
-        case 0:  // the editor's pause: a band or mode change of the radio is performed now
+        case 0:  // the editor's pause: the automatic partial check, and a band
+                 // or mode change of the radio performed now
+          IdlePartialCheck(ctx, text);
           if (text.empty() && RigChangePending(ctx)) {
             next = dispatchOutcome(DispatchCommand(ctx, key), out);
             if (next == Next::Callsign) next = Next::Reopen;
@@ -263,6 +264,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           break;
         case 299:  // Esc emptied the field
           ctx.windows.ScoreWin();
+          ctx.partial.display.clear();  // no partial-check list to pick from
           break;
         case 73:
         case 81:
@@ -286,21 +288,18 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           text.clear();
           cursor = 0;
           break;
-        case 65: {  // F7
-          CommandRequest memo;
-          memo.word = "MEMO";
-          memo.fieldText = text;
-          next = dispatchOutcome(DispatchCommand(ctx, memo), out);
-          if (next == Next::Callsign) next = Next::Reopen;
-          break;
-        }
         case 67:  // F9
           ctx.windows.StationWin(text.size() < 3 ? ctx.lastLoggedCall : text);
           break;
-        default:
-          next = dispatchOutcome(DispatchCommand(ctx, key), out);
+        default: {
+          const CommandResult result = DispatchCommand(ctx, key);
+          next = dispatchOutcome(result, out);
           if (next == Next::Callsign) next = Next::Reopen;
+          // A part may hand the field back with other text (a call picked from
+          // the partial-check list, one retrieved from the quick memory).
+          if (result.kind == CommandResult::ReopenField) text = result.fieldText;
           break;
+        }
       }
     }
     if (next == Next::Loop || next == Next::End || next == Next::NewEntry) return out;
@@ -367,11 +366,26 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
-      return DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.clock.inLoggingField = false;
+      const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.clock.inLoggingField = true;
+      return ends;
     };
+    ctx.clock.inLoggingField = true;  // the exchange fields are logging fields too
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
+    ctx.clock.inLoggingField = false;
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
-    if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
+    if (r.end == ExchangeEnd::NewEntry) {
+      if (r.quickMemoryKey) {  // the callsign goes to the quick memory, as from its own field
+        ctx.windows.MultWin();
+        CommandRequest store = key;
+        store.keyCode = 199;
+        store.hotKey = 0;
+        store.fieldText = e.call;
+        DispatchCommand(ctx, store);
+      }
+      return {EntryOutcome::NewEntry, ""};
+    }
     text = e.call;
     cursor = r.callCursor;
   }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "logger/commands.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -67,6 +68,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
   syncWindows(ctx);
+  DateLine(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
   s.put(14, 1, " Band", fg, bg);
@@ -82,6 +84,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   }
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
+  RateScreenWork(ctx);
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {

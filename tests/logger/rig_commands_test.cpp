@@ -89,7 +89,7 @@ struct RigScreen {
   }
   CommandAction word(const std::string& w) {
     CommandContext c(host, run, ctx.soundOn, insert, settings);
-    c.rig = &rig;
+    c.logging = &ctx;
     return DispatchWord(c, w);
   }
 };
