@@ -205,6 +205,10 @@ bool RigChangePending(LoggingContext& ctx);
 // (commands_rig.cpp).
 bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry);
 
+// Hands the logging screen the run's radio, with the quick memory's view of
+// it (its reading for a stored entry, the tuning to a retrieved one).
+void AttachRig(LoggingContext& ctx, Rig& rig);
+
 // The rate display's refresh without its frame, called by the clock tick
 // every ten seconds; the cursor and colours stay (commands_services.cpp).
 void RateClockWork(LoggingContext& ctx);

@@ -37,6 +37,14 @@ void takeColours(LoggingContext& ctx) {
 
 bool hasPort(const Rig* rig) { return rig && rig->port() != 0; }
 
+RigReading readingOf(const Rig& rig) {
+  RigReading r;
+  r.modeCode = rig.modeCode().empty() ? ' ' : rig.modeCode()[0];
+  r.vfo = rig.vfoDigit();
+  r.frequency = rig.frequencyText();
+  return r;
+}
+
 Rig* rigOf(const CommandContext& ctx) { return ctx.logging ? ctx.logging->rig : nullptr; }
 
 }  // namespace
@@ -104,7 +112,8 @@ std::optional<CommandResult> RigKey(LoggingContext& ctx, const CommandRequest& r
 
 CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request) {
   if (RigLinked(ctx) && ctx.rig->hasRadio() && request.number > 0) {
-    if (ctx.storeQsyFrequency) ctx.storeQsyFrequency();
+    // The frequency left is kept in the quick memory, to come back to.
+    ctx.quickMemory.store("QSY", readingOf(*ctx.rig), false);
     takeColours(ctx);
     ctx.rig->tuneKhz(ctx.host, request.number);
   }
@@ -138,6 +147,12 @@ bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry) {
   ctx.host.screen().put(24, 27, ctx.run.modeIndex == 1 ? " CW " : "SSB ", ctx.colours.screenFg,
                         ctx.colours.screenBg);
   return true;
+}
+
+void AttachRig(LoggingContext& ctx, Rig& rig) {
+  ctx.rig = &rig;
+  ctx.rigReading = [&rig] { return readingOf(rig); };
+  ctx.rigTuneToEntry = [&ctx](const std::string& entry) { RigTuneToEntry(ctx, entry); };
 }
 
 }  // namespace qz

@@ -85,9 +85,6 @@ struct LoggingContext {
   // Rig control.
   Rig* rig = nullptr;             // the run's radio; null: no rig control at all
   bool callFieldHasText = false;  // the callsign field as the editor last handed it back
-  // Set by the quick memory: keeps the current frequency under "QSY" before a
-  // typed frequency is tuned.
-  std::function<void()> storeQsyFrequency;
 
   // The edit mode.
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none

@@ -58,7 +58,7 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   } else {
     RigLineSettings(s.rig, s.config);
   }
-  ctx.rig = &s.rig;
+  AttachRig(ctx, s.rig);
 
   CommandSettings commands;
   commands.config = &s.config;

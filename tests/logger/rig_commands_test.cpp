@@ -78,7 +78,7 @@ struct RigScreen {
     p.freqLen = 11;
     p.cw1 = 3, p.cw2 = 7, p.ssb1 = 2, p.ssb2 = 1, p.fm = 4, p.rtty = 6;
     rig.setRadio(p);
-    ctx.rig = &rig;
+    AttachRig(ctx, rig);
     host.onSerialOpen = [this](FakeSerial& line) { radio.attach(line); };
     host.idlePollLimit = 6000;  // six idle seconds, then the script has run out
   }
@@ -161,19 +161,20 @@ TEST(RigCommands, NoPollWhileTheCallsignFieldHoldsText) {
 
 TEST(RigCommands, TypedFrequencyTunesAndKeepsTheOldOne) {
   RigScreen t;
-  int kept = 0;
-  t.ctx.storeQsyFrequency = [&] { ++kept; };
+  t.radio.mode = 2;
+  RigClockWork(t.ctx);
+  RigClockWork(t.ctx);  // 14 025 kHz, USB
   t.run_("14030\r");
   EXPECT_GE(t.radio.count("FA00014030000;"), 1);
-  EXPECT_EQ(kept, 1);
   EXPECT_EQ(t.host.screen().text(25, 18, 9), "14.030.00") << "the next poll shows it";
+  ASSERT_EQ(t.ctx.quickMemory.count(), 1);
+  EXPECT_EQ(t.ctx.quickMemory.entry(1), "2   14.025.00QSY") << "the frequency left";
   // With the link off nothing is tuned and nothing kept.
   RigScreen off;
   off.rig.linked = false;
-  off.ctx.storeQsyFrequency = [&] { ++kept; };
   off.run_("14030\r");
   EXPECT_EQ(off.radio.count("FA00014030000;"), 0);
-  EXPECT_EQ(kept, 1);
+  EXPECT_EQ(off.ctx.quickMemory.count(), 0);
 }
 
 TEST(RigCommands, ArrowKeysStepTheRadio) {
@@ -214,6 +215,7 @@ TEST(RigCommands, QuickMemoryEntryTakesTheRadiosMode) {
   RigScreen t;
   RigClockWork(t.ctx);  // the port opens, 14 025 kHz is read
   ASSERT_TRUE(t.rig.portOpen());
+  EXPECT_EQ(t.ctx.rigReading().frequency, "14.025.00");
   EXPECT_TRUE(RigTuneToEntry(t.ctx, "2   14.030.00QSY"));
   EXPECT_EQ(t.run.modeText, "SSB");
   EXPECT_EQ(t.run.defaultReport, "59");
