@@ -118,6 +118,9 @@ class RealHost : public Host {
   LineWait waitLineOrKey(SerialLine& line, double seconds) override {
     const double end = steadySeconds() + std::min(std::max(seconds, 0.0), 60.0);
     for (;;) {
+      // Typed input not yet read counts too: a key wins over a reply already there.
+      pollfd typed{terminal_.inFd(), POLLIN, 0};
+      if (::poll(&typed, 1, 0) > 0) takeInput(0);
       if (!keys_.empty() || decoder_.pending()) return LineWait::Key;
       if (line.available() > 0) return LineWait::Bytes;
       if (!line.connected()) return LineWait::Quiet;
@@ -129,7 +132,6 @@ class RealHost : public Host {
       if (fd < 0) ms = std::min(ms, 2);  // a line that cannot be waited on is polled
       pollfd fds[2] = {{terminal_.inFd(), POLLIN, 0}, {fd, POLLIN, 0}};
       if (::poll(fds, fd >= 0 ? 2 : 1, ms) < 0 && errno != EINTR) return LineWait::Quiet;
-      if (fds[0].revents != 0) takeInput(0);
     }
   }
 

@@ -86,9 +86,10 @@ class PosixSerialLine : public SerialLine {
 
   bool connected() override {
     if (gone_) return false;
+    // A hang-up with nothing left to read: a pseudo-terminal whose other
+    // end closed reports readable as well, then reads as an error.
     pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) &&
-        !(p.revents & POLLIN))
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && available() == 0)
       gone_ = true;
     return !gone_;
   }
