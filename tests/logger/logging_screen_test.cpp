@@ -306,5 +306,24 @@ TEST(LoggingScreen, QsoLimit) {
   EXPECT_EQ(l.host.screen().rowText(23), std::string(80, ' '));
 }
 
+TEST(LoggingScreen, ModeAndTheWordsWithoutActionAreCommands) {
+  Logger l;
+  int setups = 0;
+  l.ctx.setupQuestions = [&] {
+    ++setups;
+    return true;
+  };
+  // MODE asks the setup questions like BAND; the others only start a new entry.
+  ASSERT_TRUE(l.type("MODE\rSPLITLOG\rSPLIT\rCHECKLIST\rCHECK\rEND\r"));
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(l.log.count(), 0);
+  for (const char* word : {"SPLITLOG", "SPLIT", "CHECKLIST", "CHECK"}) {
+    Logger one;
+    EXPECT_FALSE(one.type(std::string(word) + "\r"));
+    EXPECT_NE(one.host.screen().text(25, 2, 20), "CALL needs a number.") << word;
+    EXPECT_EQ(one.host.screen().text(23, 18, 12), "............") << word;  // a fresh field
+  }
+}
+
 }  // namespace
 }  // namespace qz
