@@ -107,6 +107,15 @@ TEST_F(Setup, NotRealTimeAsksTheDateUntilValid) {
   EXPECT_EQ(text(15, 22, 32), "Date for Log (dd-mm-yy) 31-12-99");
 }
 
+TEST_F(Setup, DateThatIsNoRealDateIsAskedAgain) {
+  // A letter in the day, a four-digit year, a day February does not have.
+  host.type("1A-12-99\r25-07-2026\r31-02-26\r25-07-26\r");
+  DateQuestion(host, run, hooks);
+  EXPECT_EQ(run.logDate, "25-07-26");
+  EXPECT_EQ(beeps, 3);
+  EXPECT_EQ(text(15, 22, 34), "Date for Log (dd-mm-yy) 25-07-26  ");
+}
+
 TEST_F(Setup, MultiOperatorAsksTheOperatorAndTurnsTheEntryMixed) {
   run.multiOp = true;
   host.type("20\r\r\r\r");  // band, operator kept, report style, real time
