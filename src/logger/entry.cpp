@@ -194,7 +194,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   }
 
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
-  s.put(24, 27, run.modeIndex == 1 ? " CW " : "SSB ", col.screenFg, col.screenBg);
+  // The same rule as the record's mode digit, so the line shows what is stored.
+  s.put(24, 27, run.modeIndex == 2 ? "SSB " : " CW ", col.screenFg, col.screenBg);
   if (run.realTime) {
     host.setTick([&ctx, &s, col] {
       long secs = static_cast<long>(ctx.host.timeOfDay());

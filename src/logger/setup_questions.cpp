@@ -157,13 +157,18 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
     beep(hooks, host);
   }
 
-  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own.
-  if (run.modeCategory == "MIX") {
-    while (!applyMode(run, upper(trimmed(ask(host, c, 9, 22, "MODE ", 10))))) beep(hooks, host);
-  } else if (!applyMode(run, run.modeCategory)) {
+  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own. Line 9
+  // is read without regard to case; a damaged one is reported once and the
+  // run goes on as a mixed entry (in memory only), so it always has a mode.
+  run.modeCategory = upper(trimmed(run.modeCategory));
+  if (run.modeCategory != "MIX" && !applyMode(run, run.modeCategory)) {
     beep(hooks, host);
     s.put(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
     host.pause(2);  // long enough to be read before the next field clears the line
+    run.modeCategory = "MIX";
+  }
+  if (run.modeCategory == "MIX") {
+    while (!applyMode(run, upper(trimmed(ask(host, c, 9, 22, "MODE ", 10))))) beep(hooks, host);
   }
 
   // 3. The CW and rig port questions belong to the ports dialog, not built yet.
