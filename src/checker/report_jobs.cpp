@@ -32,6 +32,8 @@ std::string contestBaseName(const std::string& typed) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
   }
+  // Cut as the logger cuts it, so both programs name the same contest file.
+  if (name.size() > 8) name.resize(8);
   return name;
 }
 

@@ -40,6 +40,15 @@ TEST(Menu, EveryJobFromTheMenuWritesItsReport) {
   EXPECT_EQ(host.keysLeft(), 0u);
 }
 
+TEST(Menu, LongContestNameIsCutAsTheLoggerCutsIt) {
+  TempDir dir;
+  dir.write("ABCDEFGH.ALL", fixtureBytes("GB0ISL.ALL"));  // what qziota ABCDEFGHIJ logs to
+  TestHost host;
+  host.type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("abcdefghij")), 0);
+  EXPECT_EQ(host.screen().text(7, 1, 40), "     summary sheet and your ABCDEFGH.LOG");
+}
+
 TEST(Menu, StartUpScreensAndTheLoadCount) {
   TempDir dir;
   copyFixture(dir);
