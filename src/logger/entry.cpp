@@ -90,6 +90,15 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
   }
 }
 
+// "," (and "=", which then acts as ",") leaves the callsign field in
+// overwrite, "." in insert, unless the insert lock keeps the setting.
+void switchInsertByCheckKey(LoggingContext& ctx, int keyCode) {
+  const Configuration* config = ctx.commandSettings ? ctx.commandSettings->config : nullptr;
+  if (!config || config->lock) return;
+  if (keyCode == 165 || keyCode == 143) ctx.insert = 0;
+  if (keyCode == 166) ctx.insert = 1;
+}
+
 // A word or key for the dispatch, turned into what the entry does next.
 enum class Next { Reopen, NewEntry, Callsign, EndsQso, Loop, End };
 
@@ -244,6 +253,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       dispatchOutcome(DispatchCommand(ctx, key), out);  // the quick memory keeps the call
       return {EntryOutcome::NewEntry, ""};
     }
+    if (hotKey == 0 && endKey == 0) switchInsertByCheckKey(ctx, keyCode);
     if (hotKey != 0) {
       next = dispatchOutcome(DispatchCommand(ctx, key), out);
       if (hotKey == 15) s.blank(25, 1, 40, col.messageFg, col.messageBg);

@@ -43,6 +43,36 @@ TEST(LoggingLoop, RunFromStartUpToEnd) {
   EXPECT_EQ(file.substr(34, 6), "     2");  // the header counts both
 }
 
+// With the insert lock off "," and "." set the callsign field's insert
+// setting, and END writes the setting in force as QZ_MODE.
+TEST(LoggingLoop, CheckKeysSwitchTheInsertSettingThatEndWrites) {
+  struct Case {
+    const char* startMode;
+    const char* key;
+    const char* indicator;  // row 24, column 18, when the field opens again
+    const char* written;
+  };
+  for (const Case& c : {Case{"1", ",", "OVR", "QZ_MODE     =0"}, Case{"0", ".", "INS", "QZ_MODE     =1"}}) {
+    for (bool toEnd : {false, true}) {
+      test::TempDir dir;
+      dir.write("QZCONFIG.TXT", std::string("QZ_MODE     =") + c.startMode + "\r\nQZ_LOCK     =0\r\n");
+      test::TestHost host;
+      LoggingLoop loop;
+      host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r");
+      host.type(std::string("DL1") + c.key);
+      if (!toEnd) {
+        EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+        EXPECT_EQ(host.screen().text(24, 18, 3), c.indicator) << c.key;
+        continue;
+      }
+      host.type("\x1b" "END\r ");  // the field cleared, END, the end message
+      ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
+      EXPECT_NE(dir.read("QZCONFIG.TXT").find(std::string(c.written) + "\r\n"), std::string::npos)
+          << c.key;
+    }
+  }
+}
+
 // Row 25's warnings and hints are in the emphasis colours: bright text on the
 // window colour, as the dupe message beside them.
 TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
