@@ -90,6 +90,15 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
   }
 }
 
+// Marks the field editor waiting in a field of the entry line, for the clock.
+struct InLoggingField {
+  explicit InLoggingField(LoggingContext& c) : ctx(c) { ctx.inLoggingField = true; }
+  ~InLoggingField() { ctx.inLoggingField = false; }
+  InLoggingField(const InLoggingField&) = delete;
+  InLoggingField& operator=(const InLoggingField&) = delete;
+  LoggingContext& ctx;
+};
+
 // "," (and "=", which then acts as ",") leaves the callsign field in
 // overwrite, "." in insert, unless the insert lock keeps the setting.
 void switchInsertByCheckKey(LoggingContext& ctx, int keyCode) {
@@ -205,8 +214,9 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
   // The same rule as the record's mode digit, so the line shows what is stored.
   s.put(24, 27, run.modeIndex == 2 ? "SSB " : " CW ", col.screenFg, col.screenBg);
-  if (run.realTime) {
+  {
     host.setTick([&ctx, &s, col] {
+      if (!ClockShowsEntryTime(ctx)) return;
       long secs = static_cast<long>(ctx.host.timeOfDay());
       const int row = s.row(), column = s.col(), fg = s.fg(), bg = s.bg();
       s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
@@ -214,8 +224,6 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       s.locate(row, column);
       s.color(fg, bg);
     });
-  } else {
-    host.setTick(nullptr);
   }
 
   std::string text = ctx.savedCall;
@@ -226,9 +234,12 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   for (;;) {
     int endKey = 0, keyCode = 0, allDigits = 0;
-    XXINPUT(host, ctx.editor, text, "C", 3, 12, kEntryRow, layout.callCol(), cursor, endKey,
-            keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
-            ctx.soundOn ? 1 : 0);
+    {
+      InLoggingField waiting(ctx);
+      XXINPUT(host, ctx.editor, text, "C", 3, 12, kEntryRow, layout.callCol(), cursor, endKey,
+              keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
+              ctx.soundOn ? 1 : 0);
+    }
     const int hotKey = ctx.editor.HotKey;
     ctx.editor.HotKey = 0;
     EntryOutcome out{EntryOutcome::NewEntry, ""};
@@ -371,9 +382,16 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
-      return DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.inLoggingField = false;  // what the keyer shows is not the entry line
+      const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.inLoggingField = true;
+      return ends;
     };
-    ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
+    ExchangeResult r;
+    {
+      InLoggingField waiting(ctx);  // the exchange fields of the entry line
+      r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
+    }
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
     if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
     text = e.call;

@@ -62,6 +62,7 @@ struct LoggingContext {
   RandomReport randomReport;
   bool firstQsoThisRun = true;
   CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
+  bool inLoggingField = false;  // the field editor waits in the callsign or an exchange field
 
   // The parts around the loop keep what they need of it below, each in its own
   // section.
@@ -89,7 +90,13 @@ LoopExit RunLoggingScreen(LoggingContext& ctx);
 // Hands the windows what they show from the run: band, layout, categories.
 void syncWindows(LoggingContext& ctx);
 
-// Draws the fixed parts of the logging screen: column header and windows.
+// The entry line's clock writes the time only while the field editor waits
+// in a logging field, and only in real-time logging: never over a prompt,
+// a list or a box.
+bool ClockShowsEntryTime(const LoggingContext& ctx);
+
+// Clears the screen and draws the fixed parts of the logging screen: column
+// header and windows.
 void DrawLoggingScreen(LoggingContext& ctx);
 
 // What one entry came back with.
