@@ -412,5 +412,31 @@ TEST(LoggingScreen, ClockWritesOnlyInTheLoggingFields) {
   EXPECT_EQ(field.host.screen().text(23, 6, 5), "12:33");
 }
 
+TEST(LoggingScreen, QsoNumbersFromTenThousandOnAreShownWhole) {
+  Logger l;
+  std::string record(54, ' ');
+  setField(record, rec::Mode, "0");
+  setField(record, rec::Band, "3");
+  setField(record, rec::Call, "ZZ1ZZ");
+  setField(record, rec::Time, "115900");
+  for (int n = 1; n <= 10993; ++n) {
+    setField(record, rec::QsoNumber, QsoNumberField(n));
+    StoreQso(l.log, record);
+  }
+  l.log.nextQso = 10994;
+  EXPECT_FALSE(l.type("DL1ZZ\r1\r\rDL2ZZ\r2\r\r"));
+  const Screen& s = l.host.screen();
+  EXPECT_EQ(s.text(19, 12, 12), "10993 ZZ1ZZ ");
+  EXPECT_EQ(s.text(20, 12, 12), "10994 DL1ZZ ");
+  EXPECT_EQ(s.text(21, 12, 12), "10995 DL2ZZ ");
+  EXPECT_EQ(s.text(23, 12, 5), "10996");
+
+  // The station window and the dupe message name the whole number too.
+  l.host.type("DL2ZZ").pressExtended(scan::F1 + 8);  // F9
+  EXPECT_FALSE(l.type("\r"));
+  EXPECT_EQ(s.text(7, 52, 16), "12:00 10995 599 ");  // the 20 m line
+  EXPECT_NE(s.rowText(25).find("Sent - 10995"), std::string::npos) << s.rowText(25);
+}
+
 }  // namespace
 }  // namespace qz
