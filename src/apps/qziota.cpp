@@ -10,6 +10,7 @@
 #include "logger/logging_screen_session.h"
 #include "logger/startup_parts.h"
 #include "platform/real_host.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "";
@@ -33,7 +34,7 @@ int main(int argc, char** argv) {
     for (int row = 1; row <= qz::kRows; ++row) {
       std::string text = host->screen().rowText(row);
       while (!text.empty() && text.back() == ' ') text.pop_back();
-      if (!text.empty()) message.push_back(text);
+      if (!text.empty()) message.push_back(qz::terminalText(text));  // as the screen showed it
     }
   }
   host.reset();
