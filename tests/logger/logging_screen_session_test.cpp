@@ -41,6 +41,19 @@ TEST(LoggingLoop, RunFromStartUpToEnd) {
             "0002"
             "  02\r\n");
   EXPECT_EQ(file.substr(34, 6), "     2");  // the header counts both
+
+  // What the run leaves behind: the closing score window at column 17.
+  const Screen& screen = host.screen();
+  EXPECT_EQ(screen.cell(1, 17).ch, 201);
+  EXPECT_EQ(screen.cell(10, 60).ch, 188);
+  EXPECT_EQ(screen.text(3, 18, 12), " Band    10 ");
+  EXPECT_EQ(screen.text(5, 19, 5), "QSOs ");
+  EXPECT_EQ(screen.text(9, 19, 4), "RSGB");
+  EXPECT_EQ(screen.text(9, 44, 15), " Score:      17");  // (15 + 2) points, one multiplier
+  EXPECT_EQ(screen.rowText(11), std::string(80, ' '));
+  EXPECT_EQ(screen.text(1, 1, 16), std::string(16, ' '));
+  EXPECT_EQ(screen.row(), 24);
+  EXPECT_EQ(screen.col(), 1);
 }
 
 // With the insert lock off "," and "." set the callsign field's insert
