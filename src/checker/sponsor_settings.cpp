@@ -1,7 +1,10 @@
 #include "checker/sponsor_settings.h"
 
+#include <algorithm>
+
 #include "checker/check_log.h"
 #include "checker/report_text.h"
+#include "core/setting_line.h"
 
 namespace qz::check {
 
@@ -20,10 +23,12 @@ std::string printable(std::string_view text, size_t width) {
 SponsorSettings parseSponsorSettings(std::string_view bytes) {
   SponsorSettings s;
   for (const std::string& line : splitLines(bytes)) {
-    size_t eq = line.find('=');
-    if (eq == std::string::npos) continue;
-    std::string key = trimRight(line.substr(0, eq));
-    std::string value = line.substr(eq + 1);
+    std::optional<SettingLine> setting = splitSettingLine(line);
+    if (!setting) continue;
+    const std::string& key = setting->key;
+    // The file's form is "KEY = value": the blanks after "=" are not the value's.
+    const std::string value = setting->value.substr(
+        std::min(setting->value.size(), setting->value.find_first_not_of(' ')));
     if (key == "QZ_EMAIL") s.email = printable(value, 80 - 21);
     for (size_t i = 0; i < s.post.size(); ++i)
       if (key == "QZ_POST" + std::to_string(i + 1)) s.post[i] = printable(value, 80 - 21);

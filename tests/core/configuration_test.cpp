@@ -281,6 +281,24 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   EXPECT_TRUE(host.pauses.empty());
 }
 
+TEST(Configuration, ControlCharactersInAKeyLineMakeNoSecondKey) {
+  // A CR left by an editor inside the key or after the value: the key is still
+  // QZ_SPEED, and END writes it once, so the next run reads the same speed.
+  for (const char* line : {"QZ_SPEED\r=35", "QZ_SPEED \r =35\r", "QZ_SP\tEED=35"}) {
+    TempDir dir;
+    dir.write("QZCONFIG.TXT", std::string(line) + "\r\n");
+    TestHost host;
+    Configuration c = readConfiguration(host, false);
+    EXPECT_EQ(c.speed, 35) << line;
+    std::string error;
+    ASSERT_TRUE(writeConfiguration(c, error)) << error;
+    const std::string written = dir.read("QZCONFIG.TXT");
+    EXPECT_NE(written.find("\r\nQZ_SPEED    =35\r\n"), std::string::npos) << line;
+    EXPECT_EQ(written.find("QZ_SPEED", written.find("QZ_SPEED") + 1), std::string::npos) << line;
+    EXPECT_EQ(readConfiguration(host, false).speed, 35) << line;
+  }
+}
+
 TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
   Configuration c = parseConfiguration({"QZ_OLDKEY  = 7", "just a comment", "MSG3X=", "=x"}, false);
   EXPECT_EQ(c.otherLines, std::vector<std::string>{"QZ_OLDKEY  = 7"});
