@@ -7,7 +7,9 @@
 #include "checker/cabrillo.h"
 #include "checker/entry_file.h"
 #include "checker/print_file.h"
+#include "checker/sponsor_settings.h"
 #include "checker/summary_sheet.h"
+#include "core/data_files.h"
 
 namespace qz::check {
 
@@ -50,8 +52,13 @@ ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {
 ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
   std::vector<std::string> operators;
   if (log.station.multiOperator()) operators = operatorCalls(operatorFileBytes(contest));
-  CabrilloInput input{log, claimedScore(log.station, totals), operators,
-                      std::string("Zenquill for IOTA QZICHECK ") + kVersionText};
+  CabrilloInput input{log,
+                      claimedScore(log.station, totals),
+                      operators,
+                      std::string("Zenquill for IOTA QZICHECK ") + kVersionText,
+                      cabrilloLocation(readFileBytes(dataFilePath("IOTA.REF")).value_or(""),
+                                       log.station.ownIota),
+                      readSponsorSettings().categories};
   return {contest + ".CBR", cabrilloText(input)};
 }
 
