@@ -63,10 +63,6 @@ void syncWindows(LoggingContext& ctx) {
   w.islandName = ctx.islandName;
 }
 
-bool ClockShowsEntryTime(const LoggingContext& ctx) {
-  return ctx.run.realTime && ctx.inLoggingField;
-}
-
 void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
@@ -74,6 +70,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   // The whole screen: lists, boxes and an old layout's columns leave nothing behind.
   s.color(ctx.colours.screenFg, ctx.colours.screenBg);
   s.clear();
+  DateLine(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
   s.put(14, 1, " Band", fg, bg);

@@ -7,11 +7,15 @@
 #include "core/contest_file.h"
 #include "core/operating_time.h"
 #include "core/reference_data.h"
+#include "logger/clock_tick.h"
+#include "logger/help_pager.h"
+#include "logger/skeds.h"
 #include "logger/run_state.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
 #include "scoring/log_store.h"
+#include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
 #include "toolkit/field_editor.h"
@@ -62,18 +66,23 @@ struct LoggingContext {
   RandomReport randomReport;
   bool firstQsoThisRun = true;
   CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
-  bool inLoggingField = false;  // the field editor waits in the callsign or an exchange field
 
   // The parts around the loop keep what they need of it below, each in its own
   // section.
 
   // Help, skeds, the clock and the partial checks.
+  HelpPagerState help;
+  SkedBook skeds;
+  ClockState clock;
+  PartialCheckState partial;
+  int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
 
   // Rig control.
 
   // The edit mode.
+  int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
 };
@@ -89,11 +98,6 @@ LoopExit RunLoggingScreen(LoggingContext& ctx);
 
 // Hands the windows what they show from the run: band, layout, categories.
 void syncWindows(LoggingContext& ctx);
-
-// The entry line's clock writes the time only while the field editor waits
-// in a logging field, and only in real-time logging: never over a prompt,
-// a list or a box.
-bool ClockShowsEntryTime(const LoggingContext& ctx);
 
 // Clears the screen and draws the fixed parts of the logging screen: column
 // header and windows.

@@ -41,7 +41,9 @@ TEST(QziotaRedraw, ListBoxAndTimePromptLeaveAWholeLoggingScreen) {
   tmux.sendText(" ");
   ASSERT_TRUE(logger.waitForText(23, 18, "DL1")) << tmux.pane();
   ASSERT_TRUE(logger.waitForText(14, 2, "Band")) << tmux.pane();
-  EXPECT_TRUE(blankOver(logger, 11, 13, 1, 80)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 11, 11, 1, 80)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 12, 12, 40, 80)) << tmux.pane();  // after the date and clock
+  EXPECT_TRUE(blankOver(logger, 13, 13, 1, 80)) << tmux.pane();
   EXPECT_TRUE(blankOver(logger, 15, 22, 1, 80)) << tmux.pane();
   EXPECT_EQ(logger.text(23, 17, 1), " ") << tmux.pane();
   EXPECT_TRUE(blankOver(logger, 23, 23, 30, 80)) << tmux.pane();
@@ -57,7 +59,9 @@ TEST(QziotaRedraw, ListBoxAndTimePromptLeaveAWholeLoggingScreen) {
   ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();
   tmux.sendText("\r");
   ASSERT_TRUE(logger.waitForText(23, 1, " 40m")) << tmux.pane();
-  EXPECT_TRUE(blankOver(logger, 11, 13, 18, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 11, 11, 18, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 12, 12, 40, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 13, 13, 18, 61)) << tmux.pane();
   EXPECT_TRUE(blankOver(logger, 15, 16, 18, 61)) << tmux.pane();
 
   // OFFLINE: the date in its box, then the time prompt keeps its dots and
@@ -66,7 +70,9 @@ TEST(QziotaRedraw, ListBoxAndTimePromptLeaveAWholeLoggingScreen) {
   ASSERT_TRUE(tmux.waitFor("Date for Log (dd-mm-yy)")) << tmux.pane();
   tmux.sendText("25-07-26\r");
   ASSERT_TRUE(logger.waitForText(23, 6, " ....")) << tmux.pane();
-  EXPECT_TRUE(blankOver(logger, 11, 13, 18, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 11, 11, 18, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 12, 12, 40, 61)) << tmux.pane();
+  EXPECT_TRUE(blankOver(logger, 13, 13, 18, 61)) << tmux.pane();
   EXPECT_TRUE(blankOver(logger, 15, 16, 18, 61)) << tmux.pane();
   waitSeconds(2.2);
   EXPECT_EQ(logger.text(23, 6, 5), " ....") << tmux.pane();

@@ -341,7 +341,9 @@ TEST(LoggingScreen, ListsAndBoxesAreGoneWhenTheScreenComesBack) {
     l.host.type("DL1").pressExtended(list).type(" ");
     EXPECT_FALSE(l.type(""));
     const Screen& s = l.host.screen();
-    expectBlank(s, 11, 13, 1, 80, "a list");
+    expectBlank(s, 11, 11, 1, 80, "a list");
+    expectBlank(s, 12, 12, 40, 80, "a list");  // after the date line
+    expectBlank(s, 13, 13, 1, 80, "a list");
     expectBlank(s, 15, 22, 1, 80, "a list");  // the log window holds no QSO yet
     EXPECT_EQ(s.text(23, 12, 18), " 001  DL1.........");
     expectBlank(s, 23, 23, 30, 80, "a list");
@@ -361,7 +363,9 @@ TEST(LoggingScreen, ListsAndBoxesAreGoneWhenTheScreenComesBack) {
     Logger l;
     setupBox(l);
     EXPECT_FALSE(l.type(c.keys));
-    expectBlank(l.host.screen(), 11, 13, 1, 80, c.what);
+    expectBlank(l.host.screen(), 11, 11, 1, 80, c.what);
+    expectBlank(l.host.screen(), 12, 12, 40, 80, c.what);
+    expectBlank(l.host.screen(), 13, 13, 1, 80, c.what);
     expectBlank(l.host.screen(), 15, 22, 1, 80, c.what);
   }
   // The day change of a log kept afterwards asks the date in the same box.
@@ -370,7 +374,9 @@ TEST(LoggingScreen, ListsAndBoxesAreGoneWhenTheScreenComesBack) {
   day.run.realTime = false;
   day.run.logDate = "21-07-26";
   EXPECT_FALSE(day.type("2350\rDL1ZZ\r1\r\r0005\r22-07-26\r"));
-  expectBlank(day.host.screen(), 11, 13, 1, 80, "the day change");
+  expectBlank(day.host.screen(), 11, 11, 1, 80, "the day change");
+  expectBlank(day.host.screen(), 12, 12, 40, 80, "the day change");
+  expectBlank(day.host.screen(), 13, 13, 1, 80, "the day change");
   EXPECT_EQ(day.host.screen().text(21, 1, 30), " 20m 23:50  001  DL1ZZ        ");
 }
 
