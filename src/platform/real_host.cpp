@@ -46,8 +46,8 @@ class RealHost : public Host {
   ~RealHost() override { tone_->stop(); }
 
   bool keyWaiting() override {
-    service(keys_.empty() ? 1 : 0);
-    return !keys_.empty();
+    service(keyReady() ? 0 : 1);
+    return keyReady();
   }
 
   // Sleeps in poll() until a key, the next second (for the tick) or the end
@@ -55,7 +55,7 @@ class RealHost : public Host {
   bool waitForKey(double seconds) override {
     const double end = steadySeconds() + std::clamp(seconds, 0.0, 86400.0);
     for (;;) {
-      if (!keys_.empty()) return true;
+      if (keyReady()) return true;
       const double left = end - steadySeconds();
       if (left <= 0) break;
       int ms = static_cast<int>(std::ceil(left * 1000));
@@ -63,11 +63,11 @@ class RealHost : public Host {
       service(waitUntilNextSecond(ms));
     }
     service(0);
-    return !keys_.empty();
+    return keyReady();
   }
 
   Key readKey() override {
-    while (keys_.empty()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
+    while (!keyReady()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
     Key k = keys_.front();
     keys_.pop_front();
     return k;
@@ -140,6 +140,10 @@ class RealHost : public Host {
   }
 
   // One poll: the tick, the screen, then input for at most waitMs.
+  // Keys typed while the terminal is too small to show the screen are held
+  // until it is shown again: the operator never acts on a screen not seen.
+  bool keyReady() const { return !keys_.empty() && !renderer_.showsTooSmall(); }
+
   void service(int waitMs) {
     tickIfDue(timeOfDay());
     renderer_.render(screen());
@@ -147,7 +151,7 @@ class RealHost : public Host {
     double now = steadySeconds();
     decoder_.feed(bytes, now);
     while (auto key = decoder_.next(now)) keys_.push_back(*key);
-    if (terminal_.hungUp() && keys_.empty() && !decoder_.pending()) hangUp();
+    if (terminal_.hungUp() && !keyReady() && !decoder_.pending()) hangUp();
   }
 
   // The terminal has gone: end as a hang-up ends a terminal program.
