@@ -224,17 +224,26 @@ KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(co
 
 const std::vector<KeyRule>& hostRules() {
   static const std::vector<KeyRule> rules = [] {
-    auto devicePath = [](const std::string& v) { return safePath(v, false); };
+    // A serial port must be a terminal line: keying DTR or sending radio
+    // commands to a disk or to /dev/null is refused as a faulty line, with its
+    // message. A path that is not there yet (an adapter not plugged in) is
+    // kept: opening it later reports the port not available.
+    auto comRule = [](std::string key, Access<std::string> field) {
+      return KeyRule{std::move(key),
+                     [=](Configuration& c, const std::string& v) {
+                       if (!safePath(v, false)) return Outcome::Refused;
+                       if (serialPathKind(v) == SerialPathKind::NotALine) return Outcome::Faulty;
+                       field(c) = v;
+                       return Outcome::Taken;
+                     },
+                     [=](Configuration& c) { return field(c); }};
+    };
     auto directory = [](const std::string& v) { return safePath(v, true); };
     std::vector<KeyRule> r;
-    r.push_back(hostRule(
-        "QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }, devicePath));
+    r.push_back(comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
+    r.push_back(comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
+    r.push_back(comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
+    r.push_back(comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
     r.push_back(hostRule(
         "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
         safePrinter));

@@ -1,6 +1,7 @@
 #include "core/configuration.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,6 +280,38 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(back.keyCal, 1234.56f);
   EXPECT_EQ(back.otherLines, c.otherLines);
   EXPECT_TRUE(host.pauses.empty());
+}
+
+TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
+  TempDir dir;
+  dir.write("plain.txt", "not a line");
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string pty = ttyname(slave);
+  struct Case {
+    std::string path;
+    bool taken;
+  };
+  const Case cases[] = {
+      {pty, true},                                  // a terminal line
+      {"/dev/ttyUSB97", true},                      // an adapter not plugged in yet
+      {"/dev/null", false},                         // a character device, but no line
+      {(dir.path() / "plain.txt").string(), false},  // a file
+      {dir.path().string(), false},                 // a directory
+      {"/dev/ptmx", false},                         // the pty master
+      {"/dev/tty", false},                          // the controlling terminal
+  };
+  for (const Case& c : cases) {
+    dir.write("QZCONFIG.TXT", "QZ_COM1     =" + c.path + "\r\n");
+    TestHost host;
+    Configuration config = readConfiguration(host, false);
+    EXPECT_EQ(config.devices.com[0], c.taken ? c.path : "/dev/ttyS0") << c.path;
+    // A refused port is shown as a faulty line for a second.
+    EXPECT_EQ(host.screen().text(25, 2, 9) == "ERROR 1 *", !c.taken) << c.path;
+    EXPECT_EQ(host.pauses.size(), c.taken ? 0u : 1u) << c.path;
+  }
+  close(master);
+  close(slave);
 }
 
 TEST(Configuration, ControlCharactersInAKeyLineMakeNoSecondKey) {
