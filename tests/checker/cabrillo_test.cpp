@@ -180,7 +180,7 @@ TEST(Cabrillo, CategoriesComeFromQzcheckTxtAndTheLocationFromIotaRef) {
   };
   for (const Case& c : cases) {
     qz::test::TempDir dir;
-    std::string bytes = contestBytes({Qso{}.record()}, "G4ABC", "CW");
+    std::string bytes = contestBytes({Qso{}.record()}, "G4ABC", "cw");  // line 9 in lower case
     bytes.replace(9 * 56, 5, padRight(c.ownIota, 5));
     dir.write("CATS.ALL", bytes);
     dir.write("QZCHECK.TXT", c.settings);
@@ -191,6 +191,7 @@ TEST(Cabrillo, CategoriesComeFromQzcheckTxtAndTheLocationFromIotaRef) {
       EXPECT_NE(cbr.find(want + "\r\n"), std::string::npos) << want << "\n" << cbr;
     EXPECT_EQ(cbr.find("CATEGORY-TRANSMITTER"), std::string::npos) << "a single operator has none";
     EXPECT_EQ(cbr.find("DXPEDITION"), std::string::npos);
+    EXPECT_NE(cbr.find("CATEGORY-MODE: CW\r\n"), std::string::npos);
   }
 }
 
