@@ -10,6 +10,7 @@
 #include "checker/sponsor_settings.h"
 #include "checker/summary_sheet.h"
 #include "core/data_files.h"
+#include "core/operator_file.h"
 
 namespace qz::check {
 
@@ -40,7 +41,7 @@ std::string contestBaseName(const std::string& typed) {
 }
 
 std::string operatorFileBytes(const std::string& contest) {
-  return readFileBytes(contest + ".OPR").value_or(std::string());
+  return readFileBytes(operatorFileName(contest)).value_or(std::string());
 }
 
 ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {

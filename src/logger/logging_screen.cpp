@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "logger/commands.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -86,6 +87,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   }
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
+  RateScreenWork(ctx);
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {
