@@ -2,6 +2,7 @@
 // The logging screen: the commit loop that runs for the whole contest, one
 // entry per QSO on row 23, and the commit that makes a QSO part of the log.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/contest_file.h"
@@ -19,6 +20,7 @@
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+class Keyer;             // station/keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -69,6 +71,12 @@ struct LoggingContext {
   // Help, skeds, the clock and the partial checks.
 
   // The keyer and the settings dialogs.
+  Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
+  // #N: the name the second file holds for a callsign (a blank and the name,
+  // empty when none); unset or nullopt while no second file is loaded.
+  std::function<std::optional<std::string>(const std::string& call)> lookupName;
+  // After a new rig line setting: the rig's open string rebuilt and its port closed.
+  std::function<void()> lineSettingsChanged;
 
   // Rig control.
 

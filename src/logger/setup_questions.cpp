@@ -160,9 +160,9 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
     host.pause(2);  // long enough to be read before the next field clears the line
   }
 
-  // 3. The CW and rig port questions belong to the ports dialog, not built yet.
-  // 4. The log, once per run.
+  // 3. The CW and rig ports, 4. the log: once per run.
   if (!run.firstPassDone) {
+    if (hooks.askPorts) hooks.askPorts();
     run.firstPassDone = true;
     if (hooks.loadLog && !hooks.loadLog()) return SetupResult::Ended;
   }

@@ -86,7 +86,7 @@ TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
   host.type("iota26\r");  // the name is asked: no argument
   host.type(" ");         // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host.type("14\r\r\r");
+  host.type("14\r\r\r\r\r");
   host.type(" ");  // the end message
   ASSERT_EQ(run(""), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -176,7 +176,7 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
                            qso('0', '4', "DL2AVE", "", false, false, 3, 5));
   dir.write("QZCONFIG.TXT", "QZ_NAME =Joe\r\nQZ_RST=N\r\n");
   host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
-  host.type("40\r\r\r");
+  host.type("40\r\r\r\r\r");  // band, CW port, rig port, report style, real time
   host.type(" ");  // the end message
   ASSERT_EQ(run("old"), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -224,7 +224,7 @@ TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
     RecordingScreen never;
     dir.write("BAD.ALL", c.body);
     fresh.type("\r\r\r\r\r\r\r\r\r\r\r");  // the form (mode and IOTA preset or blank)
-    fresh.type("20\r");
+    fresh.type("20\r\r\r");  // band, CW port, rig port
     EXPECT_EQ(RunLogger(fresh, "bad", parts, never), 1) << c.name;
     EXPECT_EQ(never.runs, 0) << c.name;
     EXPECT_EQ(fresh.screen().text(c.row, c.col, static_cast<int>(c.message.size())), c.message)
