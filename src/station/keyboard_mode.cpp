@@ -78,7 +78,10 @@ void Keyer::KeyboardMode(const MessageInputs& in) {
       } else if (!k.isExtended()) {
         SendCharacter(ch);
       }
-      if (memory != 0) SendMessage(kSendKeyBase + memory - 1, memoryInputs);
+      if (memory != 0) {
+        SendMessage(kSendKeyBase + memory - 1, memoryInputs);
+        redraw = true;  // the keyer's banner covered part of the help line
+      }
     }
   }
   Screen& s = host_.screen();
