@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -12,6 +13,13 @@ void Host::tickIfDue(double now) {
   inTick_ = true;  // the tick itself may poll the keyboard
   tick_();
   inTick_ = false;
+}
+
+bool Host::waitForKey(double seconds) {
+  const long polls = std::lround(std::max(0.0, seconds) * 1000);
+  for (long i = 0; i < polls; ++i)
+    if (keyWaiting()) return true;
+  return keyWaiting();
 }
 
 std::string lineInput(Host& host, const std::string& prompt, int maxLength) {
