@@ -11,8 +11,10 @@ namespace qz {
 namespace {
 
 // The last stretch of a wait is polled rather than slept: a sleeping thread
-// wakes some tens of microseconds late, a polled one does not.
-constexpr double kPolledSeconds = 0.0003;
+// wakes late, by tens of microseconds on a quiet machine and by a millisecond
+// or more on a busy one; a polled one does not. Two milliseconds per mark or
+// space keep a busy machine exact for a few per cent of one core at 40 WPM.
+constexpr double kPolledSeconds = 0.002;
 
 timespec timespecOf(double seconds) {
   timespec ts{};

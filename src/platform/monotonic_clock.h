@@ -8,9 +8,9 @@ namespace qz {
 double monotonicNow();
 
 // Returns once the monotonic clock has reached deadline (at once when it has
-// already). Sleeps most of the way and polls the clock only for the last
-// fraction of a millisecond, so a wait is exact to a few microseconds and
-// still leaves the processor free.
+// already). Sleeps most of the way and polls the clock only for the last two
+// milliseconds, so a wait is exact to some microseconds and still leaves the
+// processor nearly free.
 void sleepUntilMonotonic(double deadline);
 
 }  // namespace qz
