@@ -88,6 +88,19 @@ TEST(Keyer, SendsAMemoryOnTheKeyLineWithTheLengthsOfTheTiming) {
   }
 }
 
+TEST(Keyer, TheClockUpdateWaitsWhileAMessageIsSent) {
+  KeyerBench k;
+  int ticks = 0;
+  k.host.setTick([&] { ++ticks; });
+  const double start = k.host.monotonicSeconds();
+  k.send(1, entry(""));  // several seconds of TEST G3ABC  G3ABC TEST
+  EXPECT_GT(k.host.monotonicSeconds() - start, 3);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_FALSE(k.host.tickSuspended());
+  k.host.advance(2);
+  EXPECT_GT(ticks, 0);
+}
+
 TEST(Keyer, SidetonePlaysTheElementsAndLeavesTheLineAlone) {
   KeyerBench k;
   k.config.cwTest = true;
