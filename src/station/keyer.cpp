@@ -30,8 +30,11 @@ std::string PortDevice(const Configuration& config, int port) {
 }
 
 Keyer::Keyer(Host& host, Configuration& config) : host_(host), config_(config), line_(host) {
-  // Sidetone lengths are known from the start, even before the first speed key.
-  SetupKeyerTiming();
+  // The lengths are known from the start, even before the first speed key,
+  // but the settings stay as read: a factor of 0 still asks for calibration.
+  int speed = config.speed, weight = config.weight;
+  float keyCal = config.keyCal;
+  timing_ = qz::SetupKeyerTiming(speed, weight, keyCal);
 }
 
 void Keyer::SetupKeyerTiming() {

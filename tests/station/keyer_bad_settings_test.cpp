@@ -49,6 +49,7 @@ TEST(KeyerWithBadSettings, AbsurdFileValuesStayWithinTheLimits) {
   config.cwPort = 1;
   config.devices.com[0] = "/dev/ttyCW";
   Keyer keyer(host, config);
+  keyer.SetupKeyerTiming();
   EXPECT_EQ(config.speed, 5);
   EXPECT_EQ(config.weight, 80);
   EXPECT_EQ(config.keyCal, kDefaultKeyCal);

@@ -190,9 +190,8 @@ TEST(Keyer, KeysNothingWithoutAUsableLine) {
     k.send(1, entry(""));
     k.keyer->TuneTransmitter();
     EXPECT_EQ(k.host.monotonicSeconds(), start) << c.name << ": nothing to wait for";
-    if (k.opened()) {
-      for (const std::string& change : k.line().lineChanges) EXPECT_NE(change, "DTR+") << c.name;
-    }
+    // The pseudo-terminal was let go again at once (its recording with it).
+    EXPECT_EQ(k.opened(), c.pty) << c.name;
     EXPECT_EQ(k.host.screen().text(25, 2, 30), std::string(30, ' ')) << c.name;
   }
 }
@@ -269,7 +268,9 @@ TEST(Keyer, EscInKeyboardModeStopsOnlyWhatIsSent) {
 
 TEST(Keyer, CalibrationMeasuresThePARISWord) {
   KeyerBench k;
-  k.config.keyCal = 0;
+  k.config.keyCal = 0;  // not calibrated yet, as a new configuration has it
+  k.keyer = std::make_unique<Keyer>(k.host, k.config);
+  EXPECT_EQ(k.config.keyCal, 0);
   k.keyer->CalibrateAtStart();
   EXPECT_EQ(k.host.screen().text(12, 17, 32), "Calibrating keyer - Please wait.");
   // "PARIS " is 49 units on this keyer against the 50 it is taken for.
