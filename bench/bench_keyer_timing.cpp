@@ -40,7 +40,8 @@ class KeyLineHost : public bench::BenchHost {
 double cpuSeconds() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
-  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+  return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec +
+         u.ru_stime.tv_usec / 1e6;
 }
 
 void BM_KeyLineAt40Wpm(benchmark::State& state) {
@@ -72,7 +73,9 @@ void BM_KeyLineAt40Wpm(benchmark::State& state) {
       if (started) {
         const double span = at - since;
         const double want = up ? (span < 2 * unit ? dit : dah)
-                               : (span < 2 * unit ? gap : span < 4.5 * unit ? letter : word);
+                               : (span < 2 * unit     ? gap
+                                  : span < 4.5 * unit ? letter
+                                                      : word);
         errors.push_back(std::abs(span - want));
       }
       started = true;
@@ -82,7 +85,9 @@ void BM_KeyLineAt40Wpm(benchmark::State& state) {
   }
   std::sort(errors.begin(), errors.end());
   const auto at = [&](double q) {
-    return errors.empty() ? 0.0 : errors[std::min(errors.size() - 1, static_cast<size_t>(q * errors.size()))];
+    return errors.empty()
+               ? 0.0
+               : errors[std::min(errors.size() - 1, static_cast<size_t>(q * errors.size()))];
   };
   state.counters["spans"] = static_cast<double>(errors.size());
   state.counters["p50_ms"] = at(0.50) * 1e3;

@@ -62,12 +62,15 @@ CommandAction lineDialog(CommandContext& ctx, const char* word,
   Configuration* config = ctx.settings.config;
   if (!config) return newEntry(word);
   DialogColours colours{ctx.messageFg, ctx.messageBg};
-  const bool changed = dialog(ctx.host, *config, colours, [&ctx] { ErrorBeep(ctx.host, ctx.soundOn); });
+  const bool changed =
+      dialog(ctx.host, *config, colours, [&ctx] { ErrorBeep(ctx.host, ctx.soundOn); });
   if (changed && ctx.loop && ctx.loop->lineSettingsChanged) ctx.loop->lineSettingsChanged();
   return newEntry(word);
 }
 
-CommandResult reopen(const CommandRequest& r) { return {CommandResult::ReopenField, "", r.fieldText}; }
+CommandResult reopen(const CommandRequest& r) {
+  return {CommandResult::ReopenField, "", r.fieldText};
+}
 
 CommandResult afterMessage(Keyer& k, const CommandRequest& r) {
   if (k.takeLogAfterSend()) return {CommandResult::EndsQso, "", r.fieldText};
@@ -99,8 +102,12 @@ CommandAction CwTestCommand(CommandContext& ctx) {
   return newEntry("CWTEST");
 }
 
-CommandAction DataBitsCommand(CommandContext& ctx) { return lineDialog(ctx, "DATABITS", DataBitsDialog); }
-CommandAction StopBitsCommand(CommandContext& ctx) { return lineDialog(ctx, "STOPBITS", StopBitsDialog); }
+CommandAction DataBitsCommand(CommandContext& ctx) {
+  return lineDialog(ctx, "DATABITS", DataBitsDialog);
+}
+CommandAction StopBitsCommand(CommandContext& ctx) {
+  return lineDialog(ctx, "STOPBITS", StopBitsDialog);
+}
 CommandAction BpsCommand(CommandContext& ctx) { return lineDialog(ctx, "BPS", BpsDialog); }
 CommandAction ParityCommand(CommandContext& ctx) { return lineDialog(ctx, "PARITY", ParityDialog); }
 
@@ -114,8 +121,7 @@ CommandAction ColourCommand(CommandContext& ctx) {
 std::optional<CommandResult> KeyerKey(LoggingContext& ctx, const CommandRequest& request) {
   if (request.kind != CommandRequest::Key) return std::nullopt;
   const int hot = request.hotKey;
-  if (hot != 1 && hot != 2 && hot != 3 && hot != 5 && hot != 6 && hot != 7 && hot != 8 &&
-      hot != 15)
+  if (hot != 1 && hot != 2 && hot != 3 && hot != 5 && hot != 6 && hot != 7 && hot != 8 && hot != 15)
     return std::nullopt;
   Keyer* k = keyerOf(ctx);
   if (!k) return reopen(request);
@@ -130,7 +136,8 @@ std::optional<CommandResult> KeyerKey(LoggingContext& ctx, const CommandRequest&
     }
     case 2: {
       const int n = request.keyCode - kSendKeyBase;
-      const bool wantsName = !k->paused() && n >= 0 && n < 9 && holdsNameMacro(memories[static_cast<size_t>(n)]);
+      const bool wantsName =
+          !k->paused() && n >= 0 && n < 9 && holdsNameMacro(memories[static_cast<size_t>(n)]);
       k->SendMessage(request.keyCode, messageInputs(ctx, call, inCallField, wantsName));
       return afterMessage(*k, request);
     }

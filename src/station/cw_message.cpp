@@ -32,21 +32,35 @@ ExpandedMessage ExpandMacros(const std::string& source, const MessageInputs& in,
     std::string expansion;
     bool ends = false;
     switch (letter) {
-      case 'C': expansion = in.call; break;
+      case 'C':
+        expansion = in.call;
+        break;
       case 'N':
         if (in.name) memory.foundName = *in.name;
         expansion = memory.foundName;
         break;
-      case 'R': expansion = in.ownCall; break;
-      case 'T': expansion = in.keyerRst; break;
-      case 'L': expansion.clear(); break;
-      case 'S': expansion = CwNumber(in.nextQso, zero); break;
-      case 'P': expansion = CwNumber(in.nextQso - 1, zero); break;
+      case 'R':
+        expansion = in.ownCall;
+        break;
+      case 'T':
+        expansion = in.keyerRst;
+        break;
+      case 'L':
+        expansion.clear();
+        break;
+      case 'S':
+        expansion = CwNumber(in.nextQso, zero);
+        break;
+      case 'P':
+        expansion = CwNumber(in.nextQso - 1, zero);
+        break;
       case 'E':
         expansion = "\r";
         ends = true;
         break;
-      default: expansion = memory.lastExpansion; break;
+      default:
+        expansion = memory.lastExpansion;
+        break;
     }
     memory.lastExpansion = expansion;
     if (ends) {

@@ -49,8 +49,8 @@ void Keyer::KeyboardMode(const MessageInputs& in) {
       const int ch = k.isExtended() ? 0 : std::toupper(k.ch);
       const int scan = k.isExtended() ? k.scan : 0;
       int memory = 0;
-      if (ch == chr::Enter || ch == chr::Tab || ch == '\\' || ch == '#' || ch == '<' ||
-          ch == '&' || scan == scan::altLetter('K')) {
+      if (ch == chr::Enter || ch == chr::Tab || ch == '\\' || ch == '#' || ch == '<' || ch == '&' ||
+          scan == scan::altLetter('K')) {
         leave = true;
       } else if (scan == scan::Up || ch == ')') {
         ++config_.speed;

@@ -43,9 +43,7 @@ void Keyer::SetupKeyerTiming() {
 
 std::string Keyer::cwDevice() const { return PortDevice(config_, config_.cwPort); }
 
-void Keyer::prepareLine() {
-  lineReady_ = !config_.cwTest && line_.ready(cwDevice());
-}
+void Keyer::prepareLine() { lineReady_ = !config_.cwTest && line_.ready(cwDevice()); }
 
 void Keyer::beep() {
   if (errorBeep) {
@@ -258,7 +256,8 @@ void Keyer::CalibrateOnce() {
   const double t1 = host_.monotonicSeconds();
   const double nominal = 2.5 * 24 / config_.speed;
   const double factor = (t1 - t0) * config_.keyCal / nominal;
-  config_.keyCal = std::isfinite(factor) && std::fabs(factor) < 3.0e38 ? static_cast<float>(factor) : 0;
+  config_.keyCal =
+      std::isfinite(factor) && std::fabs(factor) < 3.0e38 ? static_cast<float>(factor) : 0;
   SetupKeyerTiming();
 }
 

@@ -47,16 +47,26 @@ std::string_view MorsePattern(char ch) {
   if (ch >= '0' && ch <= '9') return kDigits[ch - '0'];
   switch (ch) {
     case '?':
-    case '*': return "..--..";
-    case '=': return "-...-";
-    case '/': return "-..-.";
-    case ',': return "--..--";
-    case '.': return ".-.-.-";
-    case ';': return ".-.-.";   // end of message
-    case ':': return "...-.-";  // end of work
-    case ']': return "-.--.";   // go ahead, named station only
-    case '`': return ".----.";
-    default: return {};
+    case '*':
+      return "..--..";
+    case '=':
+      return "-...-";
+    case '/':
+      return "-..-.";
+    case ',':
+      return "--..--";
+    case '.':
+      return ".-.-.-";
+    case ';':
+      return ".-.-.";  // end of message
+    case ':':
+      return "...-.-";  // end of work
+    case ']':
+      return "-.--.";  // go ahead, named station only
+    case '`':
+      return ".----.";
+    default:
+      return {};
   }
 }
 

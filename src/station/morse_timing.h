@@ -30,7 +30,9 @@ struct KeyerTiming {
 KeyerTiming SetupKeyerTiming(int& speed, int& weight, float& keyCal);
 
 // Seconds of a number of delay counts.
-inline double countSeconds(std::int64_t counts) { return static_cast<double>(counts) * kSecondsPerCount; }
+inline double countSeconds(std::int64_t counts) {
+  return static_cast<double>(counts) * kSecondsPerCount;
+}
 // Seconds of a number of ticks.
 inline double tickSeconds(double ticks) { return ticks / 18.2; }
 

@@ -84,7 +84,8 @@ TEST(QziotaInTmux, PortQuestionsRefuseOnePortTwiceAndTheLogColourStays) {
     ASSERT_TRUE(logger.waitForText(25, 2, "Log Colour")) << tmux.pane();
     tmux.sendText("13\r\r\r\r");
     ASSERT_TRUE(waitForColours(tmux, logLine, before, after))
-        << "the log is drawn again in the new colour\n" << tmux.pane();
+        << "the log is drawn again in the new colour\n"
+        << tmux.pane();
     tmux.sendText("end\r");
     ASSERT_TRUE(tmux.waitFor("END OF THE RUN")) << tmux.pane();
     tmux.sendText(" ");

@@ -98,8 +98,8 @@ TEST(KeyerOnTheLoggingScreen, KeyboardModeKeepsTheFieldsText) {
 TEST(KeyerOnTheLoggingScreen, SpeedKeysEditKeyAndTuningFromTheCallsignField) {
   KeyedLogger l;
   l.config.speed = 25;
-  l.host.type("DL1((").type(")");                // hot keys: slower, slower, faster
-  l.host.pressExtended(scan::ShiftF1 + 5);        // Shift-F6: memory 6 edited
+  l.host.type("DL1((").type(")");           // hot keys: slower, slower, faster
+  l.host.pressExtended(scan::ShiftF1 + 5);  // Shift-F6: memory 6 edited
   l.host.type("qrz?\r");
   l.host.press(Key::character(chr::ctrl('t')));  // the carrier, until a key
   l.host.type(" ");

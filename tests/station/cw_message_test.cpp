@@ -33,10 +33,10 @@ TEST(Macros, ExpandedFromTheEntry) {
     const char* memory;
     const char* text;
   };
-  for (const Case& c : {Case{"#C #T #S#E", "DL1AB 5NN TT7\r"}, Case{"TEST #R  #R TEST", "TEST G3ABC  G3ABC TEST"},
-                        Case{"#T #P", "5NN TT6"}, Case{"#c#l#r", "DL1ABG3ABC"},
-                        Case{"TU #E QRZ", "TU \r"}, Case{"ABC#", "ABC#"}, Case{"#", "#"},
-                        Case{"#R #X", "G3ABC G3ABC"}, Case{"", ""}}) {
+  for (const Case& c :
+       {Case{"#C #T #S#E", "DL1AB 5NN TT7\r"}, Case{"TEST #R  #R TEST", "TEST G3ABC  G3ABC TEST"},
+        Case{"#T #P", "5NN TT6"}, Case{"#c#l#r", "DL1ABG3ABC"}, Case{"TU #E QRZ", "TU \r"},
+        Case{"ABC#", "ABC#"}, Case{"#", "#"}, Case{"#R #X", "G3ABC G3ABC"}, Case{"", ""}}) {
     MacroMemory memory;
     ExpandedMessage m = ExpandMacros(c.memory, qso("DL1AB", false), '0', memory);
     EXPECT_EQ(m.text, c.text) << c.memory;

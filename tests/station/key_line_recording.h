@@ -10,7 +10,7 @@
 namespace qz::test {
 
 struct KeyedSpan {
-  bool mark;        // DTR up
+  bool mark;  // DTR up
   double seconds;
 };
 

@@ -1,9 +1,8 @@
 // Absurd settings and unusable ports: the keyer keeps to its limits and
 // never crashes, never hangs, never keys what it cannot key.
+#include <gtest/gtest.h>
 #include <pty.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "key_line_recording.h"
 #include "platform/serial_port.h"
@@ -27,11 +26,12 @@ class RealSerialHost : public test::TestHost {
 TEST(KeyerWithBadSettings, AbsurdFileValuesStayWithinTheLimits) {
   std::string longText(3000, 'E');
   std::vector<std::string> lines = {
-      "QZ_SPEED=0",          "QZ_SPEED=150",        "QZ_SPEED=99999999999", "QZ_WEIGHT=1000",
-      "QZ_WEIGHT=-7",        "QZ_KEYCAL=-1e30",     "QZ_COMPORT=9",         "QZ_COMPORT=-1",
-      "QZ_COM1=ttyS0",       "QZ_WINCLR=99",        "QZ_BKCLR=12",          "QZ_LOGCLR=-3",
-      "QZ_CWZERO=X",         "QZ_BPS=110",          "MSG1=" + std::string(4000, '#'),
-      "MSG2=#9" + longText,   "MSG3=#C#C#C#N#N#E#E", "MSG4=\x01\x7f\xff"};
+      "QZ_SPEED=0",         "QZ_SPEED=150",        "QZ_SPEED=99999999999",
+      "QZ_WEIGHT=1000",     "QZ_WEIGHT=-7",        "QZ_KEYCAL=-1e30",
+      "QZ_COMPORT=9",       "QZ_COMPORT=-1",       "QZ_COM1=ttyS0",
+      "QZ_WINCLR=99",       "QZ_BKCLR=12",         "QZ_LOGCLR=-3",
+      "QZ_CWZERO=X",        "QZ_BPS=110",          "MSG1=" + std::string(4000, '#'),
+      "MSG2=#9" + longText, "MSG3=#C#C#C#N#N#E#E", "MSG4=\x01\x7f\xff"};
   std::vector<std::string> faulty;
   Configuration config = parseConfiguration(lines, false, &faulty);
   EXPECT_EQ(config.speed, 28);
@@ -70,8 +70,8 @@ TEST(KeyerWithBadSettings, PortsThatCannotKeyAreNoCwPort) {
   int master = -1, slave = -1;
   char name[256];
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  for (const std::string device : {std::string("/dev/qz-no-such-port"), std::string(name),
-                                   std::string("/etc/hostname")}) {
+  for (const std::string device :
+       {std::string("/dev/qz-no-such-port"), std::string(name), std::string("/etc/hostname")}) {
     RealSerialHost host;
     Configuration config;
     config.cwPort = 3;

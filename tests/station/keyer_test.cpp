@@ -44,7 +44,9 @@ struct KeyerBench {
   test::FakeSerial& line() { return *host.serialLines.at(kCwDevice); }
   double unit() const { return countSeconds(keyer->timing().unit); }
   std::string sent() { return test::decodeMorse(test::keyedSpans(line()), unit()); }
-  void send(int memory, const MessageInputs& in) { keyer->SendMessage(kSendKeyBase + memory - 1, in); }
+  void send(int memory, const MessageInputs& in) {
+    keyer->SendMessage(kSendKeyBase + memory - 1, in);
+  }
 };
 
 MessageInputs entry(const std::string& call, bool inCallField = false, int nextQso = 7) {
@@ -80,7 +82,7 @@ TEST(Keyer, SendsAMemoryOnTheKeyLineWithTheLengthsOfTheTiming) {
                  word = letter + countSeconds(3 * t.unit);
     for (const test::KeyedSpan& span : test::keyedSpans(k.line())) {
       const double want = span.mark ? (span.seconds < 2 * k.unit() ? dit : dah)
-                                    : (span.seconds < 2 * k.unit()   ? gap
+                                    : (span.seconds < 2 * k.unit()     ? gap
                                        : span.seconds < 4.5 * k.unit() ? letter
                                                                        : word);
       EXPECT_NEAR(span.seconds, want, 1e-9) << weight << (span.mark ? " mark" : " space");
@@ -235,8 +237,8 @@ TEST(Keyer, KeyboardModeSendsWhatIsTyped) {
   // Keys pressed later, one after the other, while nothing is being sent.
   k.host.pressAt(t0 + 100, Key::character(chr::Esc));  // does not leave keyboard mode
   k.host.pressAt(t0 + 101, Key::character(' '));
-  k.host.pressAt(t0 + 102, Key::extended(scan::F1 + 4));        // memory 5: TU
-  k.host.pressAt(t0 + 103, Key::character(chr::ctrl('a')));     // memory 4: #T #P
+  k.host.pressAt(t0 + 102, Key::extended(scan::F1 + 4));     // memory 5: TU
+  k.host.pressAt(t0 + 103, Key::character(chr::ctrl('a')));  // memory 4: #T #P
   k.host.pressAt(t0 + 200, Key::character(chr::Enter));
   std::string seen;
   k.host.beforeKey = [&] {
@@ -244,8 +246,9 @@ TEST(Keyer, KeyboardModeSendsWhatIsTyped) {
   };
   k.keyer->KeyboardMode(entry("DL1AB"));
   EXPECT_EQ(k.config.weight, 80);
-  EXPECT_EQ(seen, " Keyboard Mode   25 WPM       Weight 80 %   |"
-                  " Press Enter or Tab to return to logging    ");
+  EXPECT_EQ(seen,
+            " Keyboard Mode   25 WPM       Weight 80 %   |"
+            " Press Enter or Tab to return to logging    ");
   EXPECT_EQ(k.sent(), "CQ TU 5NN TT6");
   EXPECT_EQ(k.host.screen().text(25, 1, 44), std::string(44, ' '));
   EXPECT_EQ(k.host.screen().text(24, 1, 44), std::string(44, ' '));

@@ -31,8 +31,7 @@ TEST(AskPorts, TheTwoQuestionsAndTheirRefusals) {
   for (const Case& c : {Case{"2\r2\r1\r2\r", 1, 2, 1, 1},  // the same port twice
                         Case{"0\r0\r", 0, 0, 0, 0},        // no ports: no radio question
                         Case{"7\r3\r0\r", 3, 0, 1, 0},     // out of range
-                        Case{"1\r9\r1\r4\r", 1, 4, 1, 1},
-                        Case{"2\r0\r", 2, 0, 0, 0}}) {
+                        Case{"1\r9\r1\r4\r", 1, 4, 1, 1}, Case{"2\r0\r", 2, 0, 0, 0}}) {
     Ports p;
     p.ask(c.keys);
     EXPECT_EQ(p.config.cwPort, c.cw) << c.keys;

@@ -16,7 +16,8 @@ struct Dialogs {
 };
 
 TEST(LineSettingsDialogs, AcceptedValuesAndRefusals) {
-  using Dialog = bool (*)(Host&, Configuration&, const DialogColours&, const std::function<void()>&);
+  using Dialog =
+      bool (*)(Host&, Configuration&, const DialogColours&, const std::function<void()>&);
   struct Case {
     const char* name;
     Dialog dialog;
