@@ -6,6 +6,7 @@
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
 #include "checker/report_jobs.h"
+#include "core/contest_file.h"
 
 namespace qz::check {
 
@@ -113,7 +114,13 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
   }
 
-  const std::string fileName = contest + ".ALL";
+  // The contest's file whatever the case of its name, as the logger finds it.
+  const FileByName found = findIgnoringCase(contest + ".ALL");
+  if (found.ambiguous()) {
+    err << "qzicheck: " << found.clashMessage() << "\n";
+    return 1;
+  }
+  const std::string fileName = found.path;
   LoadResult loaded = loadContestFile(fileName);
   if (!loaded.ok()) {
     err << "qzicheck: " << fileName << ": " << loadErrorText(loaded, fileName) << "\n";

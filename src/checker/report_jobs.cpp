@@ -8,6 +8,7 @@
 #include "checker/entry_file.h"
 #include "checker/print_file.h"
 #include "checker/summary_sheet.h"
+#include "core/operator_file.h"
 
 namespace qz::check {
 
@@ -36,7 +37,7 @@ std::string contestBaseName(const std::string& typed) {
 }
 
 std::string operatorFileBytes(const std::string& contest) {
-  return readFileBytes(contest + ".OPR").value_or(std::string());
+  return readFileBytes(operatorFileName(contest)).value_or(std::string());
 }
 
 ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {

@@ -39,7 +39,7 @@ Keyer* keyerOf(LoggingContext& ctx) {
   return k;
 }
 
-Keyer* keyerOf(CommandContext& ctx) { return ctx.loop ? keyerOf(*ctx.loop) : nullptr; }
+Keyer* keyerOf(CommandContext& ctx) { return ctx.logging ? keyerOf(*ctx.logging) : nullptr; }
 
 // What the macros take from the entry. The name is looked up only for a
 // message that sends it, since the lookup shows the name as well.
@@ -64,7 +64,7 @@ CommandAction lineDialog(CommandContext& ctx, const char* word,
   DialogColours colours{ctx.messageFg, ctx.messageBg};
   const bool changed =
       dialog(ctx.host, *config, colours, [&ctx] { ErrorBeep(ctx.host, ctx.soundOn); });
-  if (changed && ctx.loop && ctx.loop->lineSettingsChanged) ctx.loop->lineSettingsChanged();
+  if (changed && ctx.logging && ctx.logging->lineSettingsChanged) ctx.logging->lineSettingsChanged();
   return newEntry(word);
 }
 

@@ -8,11 +8,15 @@
 #include "core/contest_file.h"
 #include "core/operating_time.h"
 #include "core/reference_data.h"
+#include "logger/clock_tick.h"
+#include "logger/help_pager.h"
+#include "logger/skeds.h"
 #include "logger/run_state.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
 #include "scoring/log_store.h"
+#include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
 #include "toolkit/field_editor.h"
@@ -69,6 +73,11 @@ struct LoggingContext {
   // section.
 
   // Help, skeds, the clock and the partial checks.
+  HelpPagerState help;
+  SkedBook skeds;
+  ClockState clock;
+  PartialCheckState partial;
+  int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
   Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
@@ -81,6 +90,7 @@ struct LoggingContext {
   // Rig control.
 
   // The edit mode.
+  int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
 };
