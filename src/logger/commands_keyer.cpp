@@ -41,8 +41,8 @@ Keyer* keyerOf(LoggingContext& ctx) {
 
 Keyer* keyerOf(CommandContext& ctx) { return ctx.logging ? keyerOf(*ctx.logging) : nullptr; }
 
-// What the macros take from the entry. The name is looked up only for a
-// message that sends it, since the lookup shows the name as well.
+// What the macros take from the entry; the name is looked up only for a
+// message that sends it.
 MessageInputs messageInputs(LoggingContext& ctx, const std::string& call, bool inCallField,
                             bool wantsName) {
   MessageInputs in;
@@ -51,7 +51,8 @@ MessageInputs messageInputs(LoggingContext& ctx, const std::string& call, bool i
   in.ownCall = trimmed(ctx.own.call);
   in.keyerRst = ctx.entry.keyerRst;
   in.nextQso = ctx.log.nextQso;
-  if (wantsName && ctx.lookupName) in.name = ctx.lookupName(in.call);
+  // The second file keeps the name it found last while none is loaded.
+  if (wantsName) in.name = ctx.secondFile.LookupName(in.call);
   return in;
 }
 

@@ -53,6 +53,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
     e.bandCount = d.bandCount;
     e.nonDupeQsos = d.nonDupeQsos;
   }
+  if (enter) ShowStationName(ctx, call);
   const int emFg = ctx.colours.emphasisFg, emBg = ctx.colours.emphasisBg;
   if (enter && !e.dupe) {
     std::string hint = islandNeededHint(ctx.log, e.logIota, ctx.run.band, ctx.run.modeCategory);
@@ -206,6 +207,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   std::string text = ctx.savedCall;
   ctx.savedCall.clear();
+  if (text.empty()) text = TakeRetrievedCall(ctx);
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
@@ -301,8 +303,9 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           const CommandResult result = DispatchCommand(ctx, key);
           next = dispatchOutcome(result, out);
           if (next == Next::Callsign) next = Next::Reopen;
-          // Up or Down over the partial-check list: the call taken from it.
-          if (keyCode == 321 && next == Next::Reopen) text = result.fieldText;
+          // A part may hand the field back with other text (a call picked from
+          // the partial-check list, one retrieved from the quick memory).
+          if (result.kind == CommandResult::ReopenField) text = result.fieldText;
           break;
         }
       }
@@ -381,7 +384,17 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
     ctx.clock.inLoggingField = false;
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
-    if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
+    if (r.end == ExchangeEnd::NewEntry) {
+      if (r.quickMemoryKey) {  // the callsign goes to the quick memory, as from its own field
+        ctx.windows.MultWin();
+        CommandRequest store = key;
+        store.keyCode = 199;
+        store.hotKey = 0;
+        store.fieldText = e.call;
+        DispatchCommand(ctx, store);
+      }
+      return {EntryOutcome::NewEntry, ""};
+    }
     text = e.call;
     cursor = r.callCursor;
   }

@@ -84,6 +84,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   }
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
+  RateScreenWork(ctx);
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {

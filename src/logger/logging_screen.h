@@ -2,7 +2,6 @@
 // The logging screen: the commit loop that runs for the whole contest, one
 // entry per QSO on row 23, and the commit that makes a QSO part of the log.
 #include <functional>
-#include <optional>
 #include <string>
 
 #include "core/contest_file.h"
@@ -19,6 +18,8 @@
 #include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
+#include "services/quick_memory.h"
+#include "services/second_file.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
@@ -81,9 +82,6 @@ struct LoggingContext {
 
   // The keyer and the settings dialogs.
   Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
-  // #N: the name the second file holds for a callsign (a blank and the name,
-  // empty when none); unset or nullopt while no second file is loaded.
-  std::function<std::optional<std::string>(const std::string& call)> lookupName;
   // After a new rig line setting: the rig's open string rebuilt and its port closed.
   std::function<void()> lineSettingsChanged;
 
@@ -93,6 +91,18 @@ struct LoggingContext {
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
+  // The keyer's #N takes secondFile.LookupName(call): the name of the station
+  // from the loaded .LST file (the previous one while none is loaded).
+  SecondFile secondFile;
+  QuickMemory quickMemory;
+  std::string retrievedCall;  // retrieved while the field held text: for the next empty field
+  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
+  // The radio's mode code, VFO digit and frequency text for a quick-memory
+  // entry (the rig control's); unset: blanks.
+  std::function<RigReading()> rigReading;
+  // Tunes the radio to a retrieved quick-memory entry (the rig control's
+  // RigTuneToEntry); unset: nothing is tuned.
+  std::function<void(const std::string& entry)> rigTuneToEntry;
 };
 
 // Takes the country lookup and the island names from the reference data,

@@ -6,6 +6,7 @@
 #include "core/contest_file.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "services/second_file.h"
 #include "station/keyer.h"
 #include "support/test_host.h"
 
@@ -84,6 +85,17 @@ TEST(KeyerOnTheLoggingScreen, EndOfQsoMessageFromTheLastFieldLogsIt) {
   ASSERT_TRUE(l.loggedUntilEnd("END\r"));
   EXPECT_EQ(l.sent(), "DL1AB 5NN TT1");
   EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ");
+}
+
+TEST(KeyerOnTheLoggingScreen, NameMacroSendsTheSecondFilesName) {
+  KeyedLogger l;
+  l.ctx.secondFile.useMemory();
+  ASSERT_TRUE(l.ctx.secondFile.add(*ParseListLine("DL1AB Hans Meier")));
+  l.ctx.secondFile.setLoaded(true);
+  l.config.messages[6] = "GM#N";
+  l.host.type("DL1AB\r12\r").pressExtended(scan::AltF1 + 6);
+  ASSERT_TRUE(l.loggedUntilEnd("\rEND\r"));
+  EXPECT_EQ(l.sent(), "GM HANS");
 }
 
 TEST(KeyerOnTheLoggingScreen, KeyboardModeKeepsTheFieldsText) {
