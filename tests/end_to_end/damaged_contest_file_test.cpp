@@ -171,7 +171,9 @@ TEST(DamagedContestFile, BothProgramsRefuseWithTheSameMessageAndLeaveTheFile) {
     EXPECT_EQ(runQzicheckBinary(dir.path(), binaryErr), 1) << c.name;
     EXPECT_NE(binaryErr.find(checkerMessage), std::string::npos) << c.name << ": " << binaryErr;
 
-    if (!c.directory) EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.LOG")) << c.name;
   }
 }
@@ -200,7 +202,9 @@ TEST(DamagedContestFile, TheRealLoggerRefusesThemToo) {
     EXPECT_EQ(dir.read("status.txt"), "1\n") << c.name;
     EXPECT_NE(dir.read("err.txt").find(c.message), std::string::npos)
         << c.name << ": " << dir.read("err.txt");
-    if (!c.directory) EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    }
   }
 }
 
