@@ -6,6 +6,7 @@
 #include "logger/commands.h"
 #include "logger/setup_questions.h"
 #include "station/rig.h"
+#include "station/rig_setup.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
 
@@ -153,6 +154,11 @@ void AttachRig(LoggingContext& ctx, Rig& rig) {
   ctx.rig = &rig;
   ctx.rigReading = [&rig] { return readingOf(rig); };
   ctx.rigTuneToEntry = [&ctx](const std::string& entry) { RigTuneToEntry(ctx, entry); };
+  // A new line setting (BPS, PARITY ...): the open string again, the port closed.
+  ctx.lineSettingsChanged = [&ctx, &rig] {
+    if (ctx.commandSettings && ctx.commandSettings->config)
+      RigLineSettings(rig, *ctx.commandSettings->config);
+  };
 }
 
 }  // namespace qz

@@ -93,6 +93,15 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
   }
 }
 
+// "," (and "=", which then acts as ",") leaves the callsign field in
+// overwrite, "." in insert, unless the insert lock keeps the setting.
+void switchInsertByCheckKey(LoggingContext& ctx, int keyCode) {
+  const Configuration* config = ctx.commandSettings ? ctx.commandSettings->config : nullptr;
+  if (!config || config->lock) return;
+  if (keyCode == 165 || keyCode == 143) ctx.insert = 0;
+  if (keyCode == 166) ctx.insert = 1;
+}
+
 // A word or key for the dispatch, turned into what the entry does next.
 enum class Next { Reopen, NewEntry, Callsign, EndsQso, Loop, End };
 
@@ -198,7 +207,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   }
 
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
-  s.put(24, 27, run.modeIndex == 1 ? " CW " : "SSB ", col.screenFg, col.screenBg);
+  // The same rule as the record's mode digit, so the line shows what is stored.
+  s.put(24, 27, run.modeIndex == 2 ? "SSB " : " CW ", col.screenFg, col.screenBg);
   // The clock runs in real-time logging only.
   if (run.realTime)
     host.setTick([&ctx] { ClockTick(ctx); });
@@ -230,6 +240,20 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     key.fieldText = text;
     Next next = Next::Reopen;
 
+    // A message paused at the callsign goes on with what was typed since.
+    if (hotKey == 0 && endKey != 0) {
+      const KeyerResume resumed = KeyerFieldEnds(ctx, text);
+      if (resumed == KeyerResume::Sent) {
+        cursor = 0;
+        continue;
+      }
+      if (resumed == KeyerResume::EndsQso) {
+        endKey = 1;
+        allDigits = 0;
+        next = Next::EndsQso;
+      }
+    }
+
     if (hotKey == 10) {  // Alt-X, Alt-Q
       text = "QUIT";
       cursor = 0;
@@ -244,6 +268,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       dispatchOutcome(DispatchCommand(ctx, key), out);  // the quick memory keeps the call
       return {EntryOutcome::NewEntry, ""};
     }
+    if (hotKey == 0 && endKey == 0) switchInsertByCheckKey(ctx, keyCode);
     if (hotKey != 0) {
       next = dispatchOutcome(DispatchCommand(ctx, key), out);
       if (hotKey == 15) s.blank(25, 1, 40, col.messageFg, col.messageBg);
@@ -366,6 +391,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
+      k.fromExchange = true;
       ctx.clock.inLoggingField = false;
       const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
       ctx.clock.inLoggingField = true;

@@ -26,6 +26,7 @@ namespace qz {
 
 struct CommandSettings;  // logger/commands.h
 class Rig;               // station/rig.h
+class Keyer;             // station/keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -81,6 +82,9 @@ struct LoggingContext {
   int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
+  Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
+  // After a new rig line setting: the rig's open string rebuilt and its port closed.
+  std::function<void()> lineSettingsChanged;
 
   // Rig control.
   Rig* rig = nullptr;             // the run's radio; null: no rig control at all
@@ -116,7 +120,8 @@ LoopExit RunLoggingScreen(LoggingContext& ctx);
 // Hands the windows what they show from the run: band, layout, categories.
 void syncWindows(LoggingContext& ctx);
 
-// Draws the fixed parts of the logging screen: column header and windows.
+// Clears the screen and draws the fixed parts of the logging screen: column
+// header and windows.
 void DrawLoggingScreen(LoggingContext& ctx);
 
 // What one entry came back with.

@@ -3,8 +3,8 @@
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
+#include "station/keyer.h"
 #include "station/rig_setup.h"
-#include "toolkit/window_box.h"
 
 namespace qz {
 
@@ -45,19 +45,9 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     DateQuestion(s.host, s.run, hooks);
   };
 
-  // The radio question, unless the port questions of the start-up asked it already.
-  if (!s.rig.radioAsked && s.config.rigPort != 0) {
-    const RunColours& c = s.run.colours;
-    XXBOX(s.host.screen(), "", 5, 18, 12, 44, c.emphasisFg(), c.window, c.normalFg(), c.window,
-          c.normalFg());
-    RigDialogLook look;
-    look.textFg = c.normalFg();
-    look.valueFg = c.valueFg();
-    look.windowBg = c.window;
-    RigSetupDialog(s.host, s.editor, s.insert, s.rig, s.config, look);
-  } else {
-    RigLineSettings(s.rig, s.config);
-  }
+  // The radio was chosen by the port questions of the start-up; the line
+  // settings are taken again here.
+  RigLineSettings(s.rig, s.config);
   AttachRig(ctx, s.rig);
 
   CommandSettings commands;
@@ -67,6 +57,9 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     if (s.parts.writeConfiguration) s.parts.writeConfiguration(s);
   };
   ctx.commandSettings = &commands;
+
+  Keyer keyer(s.host, s.config);
+  ctx.keyer = &keyer;
 
   LoopExit exit = RunLoggingScreen(ctx);
   s.soundOn = ctx.soundOn;
