@@ -79,8 +79,8 @@ CommandAction StepCommand(CommandContext& ctx) {
     while (!answer.empty() && answer.front() == ' ') answer.erase(0, 1);
     if (answer.empty()) break;
     const bool digits = answer.size() <= 4 && std::all_of(answer.begin(), answer.end(), [](char c) {
-      return c >= '0' && c <= '9';
-    });
+                          return c >= '0' && c <= '9';
+                        });
     if (digits && std::stoi(answer) <= 1000) {
       step = std::stoi(answer);
       break;

@@ -86,7 +86,8 @@ RadioFileRead ReadRadioParameters(std::string_view bytes) {
   std::vector<std::string> fields;  // each line up to its ":", trailing blanks removed
   auto fail = [&](int line) {
     read.badLine = line;
-    read.badText = line <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line - 1)] : "";
+    read.badText =
+        line <= static_cast<int>(lines.size()) ? lines[static_cast<size_t>(line - 1)] : "";
     return read;
   };
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -109,9 +110,12 @@ RadioFileRead ReadRadioParameters(std::string_view bytes) {
     read.parameters = p;
     return read;
   }
-  if (family.starts_with("K")) p.family = RigFamily::K;
-  else if (family.starts_with("FT")) p.family = RigFamily::Y;
-  else if (family.starts_with("I")) p.family = RigFamily::I;
+  if (family.starts_with("K"))
+    p.family = RigFamily::K;
+  else if (family.starts_with("FT"))
+    p.family = RigFamily::Y;
+  else if (family.starts_with("I"))
+    p.family = RigFamily::I;
   if (fields.size() < static_cast<size_t>(kLines)) return fail(static_cast<int>(fields.size()) + 1);
   auto f = [&](int line) -> const std::string& { return fields[static_cast<size_t>(line - 1)]; };
 

@@ -22,7 +22,8 @@ std::string trimmed(std::string text) {
 
 // The frequency text right-aligned in 11 characters, as the quick memory holds it.
 std::string rightAligned(const std::string& text) {
-  return text.size() >= 11 ? text.substr(text.size() - 11) : std::string(11 - text.size(), ' ') + text;
+  return text.size() >= 11 ? text.substr(text.size() - 11)
+                           : std::string(11 - text.size(), ' ') + text;
 }
 
 }  // namespace
@@ -132,8 +133,7 @@ bool Rig::replyComplete(const std::string& reply, bool modeRequest) const {
 std::optional<std::string> Rig::collectReply(Host& host, double seconds) {
   const bool network = radio_->family == RigFamily::Network;
   // The radio is done when the line stays quiet for a few characters' time.
-  const double gap =
-      network ? 0.05 : std::max(0.03, 40.0 / std::max(lineSettings_.baud, 300));
+  const double gap = network ? 0.05 : std::max(0.03, 40.0 / std::max(lineSettings_.baud, 300));
   const bool modeRequest = alternation_ == 2;
   const double start = host.timeOfDay();
   std::string reply;
@@ -334,8 +334,8 @@ EntryTuning Rig::tuneToEntry(Host& host, const RigView& view, const std::string&
     host.screen().put(25, 18, trimmed(text), fg, bg);
     takeFrequency(std::stol(digits + "0"));
   }
-  const bool modeChanged = view.mixed && code != " " && code != modeCode_ && code[0] >= '0' &&
-                           code[0] <= '9';
+  const bool modeChanged =
+      view.mixed && code != " " && code != modeCode_ && code[0] >= '0' && code[0] <= '9';
   auto adopt = [&] {
     modeCode_ = code;
     result.modeAdopted = ModeOfCode(p, code[0] - '0');

@@ -16,15 +16,15 @@ namespace qz {
 
 // What the logging screen tells the poll.
 struct RigView {
-  int band = 0;           // 1 = 10 m ... 5 = 80 m
-  char modeDigit = '0';   // '0' CW, '1' SSB, '2' FM, '3' RTTY
-  bool mixed = false;     // a mixed-mode contest: the radio's mode is followed too
+  int band = 0;               // 1 = 10 m ... 5 = 80 m
+  char modeDigit = '0';       // '0' CW, '1' SSB, '2' FM, '3' RTTY
+  bool mixed = false;         // a mixed-mode contest: the radio's mode is followed too
   bool fieldHasText = false;  // the operator is typing a callsign: no poll
 };
 
 // What tuning to a quick-memory entry changed on the logging screen's side.
 struct EntryTuning {
-  bool tuned = false;                // the entry was applied at all
+  bool tuned = false;                  // the entry was applied at all
   std::optional<RigMode> modeAdopted;  // the radio was set to the entry's mode
 };
 

@@ -29,7 +29,8 @@ char packed(char high, char low) { return static_cast<char>((high - '0') << 4 | 
 // Digit pairs of the padded value as packed bytes, least significant pair first.
 std::string packedLowFirst(const std::string& digits) {
   std::string bytes;
-  for (size_t j = digits.size() / 2; j >= 1; --j) bytes += packed(digits[2 * j - 2], digits[2 * j - 1]);
+  for (size_t j = digits.size() / 2; j >= 1; --j)
+    bytes += packed(digits[2 * j - 2], digits[2 * j - 1]);
   return bytes;
 }
 
@@ -176,9 +177,10 @@ struct NamedMode {
   std::string_view name;
   int code;
 };
-constexpr NamedMode kNetworkModes[] = {
-    {"LSB", 1}, {"USB", 2}, {"CW", 3}, {"FM", 4}, {"AM", 5}, {"RTTY", 6}, {"CWR", 7}, {"RTTYR", 9},
-    {"PKTLSB", 1}, {"PKTUSB", 2}, {"FMN", 4}, {"WFM", 4}, {"PKTFM", 4}, {"AMS", 5}, {"SAM", 5}};
+constexpr NamedMode kNetworkModes[] = {{"LSB", 1},    {"USB", 2},    {"CW", 3},  {"FM", 4},
+                                       {"AM", 5},     {"RTTY", 6},   {"CWR", 7}, {"RTTYR", 9},
+                                       {"PKTLSB", 1}, {"PKTUSB", 2}, {"FMN", 4}, {"WFM", 4},
+                                       {"PKTFM", 4},  {"AMS", 5},    {"SAM", 5}};
 }  // namespace
 
 int NetworkModeCode(std::string_view name) {

@@ -20,8 +20,8 @@ std::string upper(std::string text) {
 bool plainName(const std::string& name) {
   if (name.empty() || name.size() > 8) return false;
   for (char c : name)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-          c == '-' || c == '_'))
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
       return false;
   return true;
 }
@@ -116,7 +116,8 @@ void RigSetupDialog(Host& host, FieldEditorShared& editor, int& insert, Rig& rig
       continue;
     }
     const std::string file = name + ".QZ";
-    std::optional<std::string> bytes = plainName(name) ? readFile(dataFilePath(file)) : std::nullopt;
+    std::optional<std::string> bytes =
+        plainName(name) ? readFile(dataFilePath(file)) : std::nullopt;
     if (!bytes) {
       s.put(25, 1, file + " not found ", look.messageFg, look.messageBg);
       host.pause(2);

@@ -128,9 +128,9 @@ bool RadioEmulator::available() {
 }
 
 bool RadioEmulator::serveOn(int port) {
-  if (!rigctld_.start({"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t",
-                       std::to_string(port)},
-                      dir_ / "rigctld.log"))
+  if (!rigctld_.start(
+          {"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port)},
+          dir_ / "rigctld.log"))
     return false;
   bool up = waitUntil(
       [&] {
@@ -167,8 +167,9 @@ bool RadioEmulator::startSerialRadio() {
                      "pty,raw,echo=0,link=" + linePath().string()},
                     dir_ / "socat.log"))
     return false;
-  if (!waitUntil([&] { return std::filesystem::exists(radioEnd) && std::filesystem::exists(linePath()); },
-                 10))
+  if (!waitUntil(
+          [&] { return std::filesystem::exists(radioEnd) && std::filesystem::exists(linePath()); },
+          10))
     return false;
   // rigctlcom ends when its standard input closes: it is given a pipe held open.
   // Model 2 is Hamlib's network radio, here the dummy behind rigctld.
@@ -231,7 +232,8 @@ std::string RadioEmulator::logs() const {
     std::ifstream in(dir_ / name);
     std::stringstream text;
     text << in.rdbuf();
-    all += std::string("--- ") + name + "\n" + text.str().substr(text.str().size() > 3000 ? text.str().size() - 3000 : 0);
+    all += std::string("--- ") + name + "\n" +
+           text.str().substr(text.str().size() > 3000 ? text.str().size() - 3000 : 0);
   }
   return all;
 }

@@ -52,7 +52,7 @@ class RadioEmulator {
   std::vector<std::string> command(const std::string& line);
 
   void stopSerialRadio() { rigctlcom_.stop(); }  // the radio stops answering
-  void stopLine() { socat_.stop(); }              // the cable is pulled
+  void stopLine() { socat_.stop(); }             // the cable is pulled
   void stopServer() { rigctld_.stop(); }
   // rigctld again on the same port, the dummy radio in CW.
   bool restartServer();

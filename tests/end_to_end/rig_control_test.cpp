@@ -33,7 +33,8 @@ namespace {
 using test::LoggerInTmux;
 using test::RadioEmulator;
 
-void writeConfiguration(const test::TempDir& dir, const std::string& device, const std::string& radio) {
+void writeConfiguration(const test::TempDir& dir, const std::string& device,
+                        const std::string& radio) {
   dir.write("QZCONFIG.TXT", "QZ_RIGPORT=1\r\nQZ_COM1=" + device + "\r\nQZ_RADIO=" + radio +
                                 "\r\nQZ_BPS=9600\r\nQZ_DATABITS=8\r\nQZ_STOPBITS=1\r\n"
                                 "QZ_PARITY=N\r\nQZ_STEPFREQ=5\r\nQZ_COMPORT=0\r\n");
@@ -56,8 +57,9 @@ bool startMixedContest(LoggerInTmux& logger, std::string& failedAt) {
   if (!step("Finished ?", "\r")) return false;
   if (!step("Metres or MHz", "20\r")) return false;
   if (!step("MODE ", "cw\r")) return false;
-  const std::vector<std::string> prompts = {"CW Port COM", "Rig Control Port", "Radio Name (.QZ file)",
-                                            "RS(T) always 59(9) ?", "Real-Time logging ?"};
+  const std::vector<std::string> prompts = {"CW Port COM", "Rig Control Port",
+                                            "Radio Name (.QZ file)", "RS(T) always 59(9) ?",
+                                            "Real-Time logging ?"};
   std::vector<bool> answered(prompts.size(), false);
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (std::chrono::steady_clock::now() < end) {
@@ -100,8 +102,8 @@ void followAndTune(LoggerInTmux& logger, RadioEmulator& radio) {
   EXPECT_TRUE(logger.waitForText(25, 18, "7.025.00", 20)) << tmux.pane();
 
   ASSERT_EQ(radio.command("M USB 500"), std::vector<std::string>{"RPRT 0"});
-  ASSERT_TRUE(logger.waitForText(24, 27, "SSB ", 20))
-      << "the mode follows\n" << tmux.pane() << radio.logs();
+  ASSERT_TRUE(logger.waitForText(24, 27, "SSB ", 20)) << "the mode follows\n"
+                                                      << tmux.pane() << radio.logs();
 
   tmux.sendText("14030\r");  // a typed frequency in kHz, above the QSO numbers
   EXPECT_TRUE(waitForRadio(radio, "14030000")) << radioFrequency(radio) << "\n" << tmux.pane();

@@ -195,7 +195,25 @@ TEST(RigCommands, ArrowKeysStepTheRadio) {
   t.host.pressExtended(77);
   EXPECT_THROW(RunLoggingScreen(t.ctx), test::ScriptExhausted);
   for (size_t i = before; i < t.radio.commands.size(); ++i)
-    EXPECT_TRUE(t.radio.commands[i] == "FA;" || t.radio.commands[i] == "MD;") << t.radio.commands[i];
+    EXPECT_TRUE(t.radio.commands[i] == "FA;" || t.radio.commands[i] == "MD;")
+        << t.radio.commands[i];
+}
+
+TEST(RigCommands, ANewLineSettingClosesThePort) {
+  RigScreen t;
+  t.config.rigPort = 2;
+  t.config.devices.com[1] = kDevice;
+  t.config.bps = 9600;
+  t.config.stopBits = 2;
+  t.ctx.lineSettingsChanged();
+  RigClockWork(t.ctx);
+  ASSERT_TRUE(t.rig.portOpen());
+  t.config.bps = 4800;  // as BPS stores it
+  t.ctx.lineSettingsChanged();
+  EXPECT_FALSE(t.rig.portOpen());
+  EXPECT_EQ(t.rig.openString(), "COM2:4800,N,8,2,CS0,DS0,CD");
+  RigClockWork(t.ctx);
+  EXPECT_TRUE(t.rig.portOpen()) << "the next poll opens it again";
 }
 
 TEST(RigCommands, RigLinkedNeedsPortAndLink) {

@@ -2,12 +2,11 @@
 // comes first), the serial line that notices its device has gone, and the
 // network line to a radio server.
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pty.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "platform/real_host.h"
 #include "platform/serial_port.h"

@@ -20,11 +20,12 @@ std::string shipped(const std::string& name) {
 
 // A file of 19 "value : comment" lines, with one line replaced when asked.
 std::string radioFile(int replaceLine = 0, const std::string& replacement = "") {
-  const char* values[] = {"K",  "",  "070065059", "A", "1", "3", "11", "", "077068059", "A",
-                          "3",  "0", "0",         "3", "7", "2", "1",  "4", "6"};
+  const char* values[] = {"K", "",  "070065059", "A", "1", "3", "11", "",  "077068059", "A",
+                          "3", "0", "0",         "3", "7", "2", "1",  "4", "6"};
   std::string text;
   for (int line = 1; line <= 19; ++line)
-    text += (line == replaceLine ? replacement : std::string(values[line - 1]) + " : line") + "\r\n";
+    text +=
+        (line == replaceLine ? replacement : std::string(values[line - 1]) + " : line") + "\r\n";
   return text;
 }
 

@@ -58,11 +58,13 @@ TEST(RigReplies, FrequencyFromEachFormat) {
   // IF answers: the digits at 3, 11 long.
   EXPECT_EQ(DecodeFrequency(kenwood(), "IF00007025000     +00000000002000000 ;"), 7025000);
   // CI-V: FE FE E0 94 03 and five bytes, least significant pair first.
-  EXPECT_EQ(DecodeFrequency(icom(), bytes({0xfe, 0xfe, 0xe0, 0x94, 3, 0x00, 0x50, 0x02, 0x14, 0x00, 0xfd})),
+  EXPECT_EQ(DecodeFrequency(icom(),
+                            bytes({0xfe, 0xfe, 0xe0, 0x94, 3, 0x00, 0x50, 0x02, 0x14, 0x00, 0xfd})),
             14025000);
   RadioParameters msbFirst = icom();
   msbFirst.freqReversed = false;
-  EXPECT_EQ(DecodeFrequency(msbFirst, bytes({0xfe, 0xfe, 0xe0, 0x94, 3, 0x00, 0x14, 0x02, 0x50, 0x00, 0xfd})),
+  EXPECT_EQ(DecodeFrequency(msbFirst,
+                            bytes({0xfe, 0xfe, 0xe0, 0x94, 3, 0x00, 0x14, 0x02, 0x50, 0x00, 0xfd})),
             14025000);
   // Binary, most significant byte first, in 10 Hz: 1 402 500 = 0x15 066 0x84.
   std::string record(19, '\0');
@@ -118,7 +120,7 @@ TEST(RigReplies, ModeCodesLaterTestsWin) {
   EXPECT_EQ(ModeOfCode(p, 4)->digit, '2');
   EXPECT_EQ(ModeOfCode(p, 6)->command, "RTTY");
   EXPECT_EQ(ModeOfCode(p, 5), std::nullopt);  // AM: no mode of the logger
-  p.cw1 = 2;  // one code for SSB and CW: CW is tested later
+  p.cw1 = 2;                                  // one code for SSB and CW: CW is tested later
   EXPECT_EQ(ModeOfCode(p, 2)->command, "CW");
 }
 

@@ -55,7 +55,8 @@ struct KenwoodRadio {
         if (command == "IF;")
           l.incoming += "IF" + std::string(digits) + "     +0000000000" + std::to_string(mode) +
                         vfo + "000000 ;";
-        if (command.size() == 14 && command.starts_with("FA")) hz = std::stol(command.substr(2, 11));
+        if (command.size() == 14 && command.starts_with("FA"))
+          hz = std::stol(command.substr(2, 11));
       }
     };
   }
@@ -214,7 +215,9 @@ TEST(Rig, BadRepliesLeaveTheLastGoodFrequencyAndMode) {
     ASSERT_EQ(b.rig.modeCode(), "3") << reply;
   }
   // A radio that floods the line: the poll ends, the flood is dropped.
-  b.line().onWrite = [](FakeSerial& l, const std::string&) { l.incoming += std::string(5000, 'F'); };
+  b.line().onWrite = [](FakeSerial& l, const std::string&) {
+    l.incoming += std::string(5000, 'F');
+  };
   const double before = b.host.timeOfDay();
   b.rig.poll(b.host, b.view);
   EXPECT_LT(b.host.timeOfDay() - before, 0.31);
@@ -362,15 +365,18 @@ TEST(RigSetup, RadioQuestion) {
   Rig rig;
   // NOSUCH is not found; the empty answer lists the files; BROKEN is corrupt;
   // MINE is read.
-  host.type("\r").press(Key::extended(83)).type("\r");  // Enter on NOSUCH, Enter on the cleared field
+  host.type("\r")
+      .press(Key::extended(83))
+      .type("\r");  // Enter on NOSUCH, Enter on the cleared field
   host.type("broken\r").type("mine\r");
   std::vector<std::string> shown;  // rows 24 and 25 while a message stands
   host.setTick([&] { shown.push_back(host.screen().rowText(24) + host.screen().rowText(25)); });
   RigSetupDialog(host, editor, insert, rig, config, RigDialogLook{});
   host.setTick(nullptr);
   auto wasShown = [&](const std::string& text) {
-    return std::any_of(shown.begin(), shown.end(),
-                       [&](const std::string& rows) { return rows.find(text) != std::string::npos; });
+    return std::any_of(shown.begin(), shown.end(), [&](const std::string& rows) {
+      return rows.find(text) != std::string::npos;
+    });
   };
   EXPECT_TRUE(rig.hasRadio());
   EXPECT_EQ(config.radio, "MINE");
@@ -378,8 +384,7 @@ TEST(RigSetup, RadioQuestion) {
   EXPECT_EQ(host.screen().text(18, 5, 9), "BROKEN   ") << "the file list, a name every 9 columns";
   EXPECT_TRUE(wasShown("NOSUCH.QZ not found "));
   EXPECT_TRUE(wasShown(" no colon on line two"));
-  EXPECT_TRUE(
-      wasShown(" QZ Rig Parameter file corrupt at line 2 - no rig control link possible "));
+  EXPECT_TRUE(wasShown(" QZ Rig Parameter file corrupt at line 2 - no rig control link possible "));
   EXPECT_EQ(std::count(host.pauses.begin(), host.pauses.end(), 2.0), 2) << "not found, corrupt";
 
   // Asked once per run; NONE is no radio.
