@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <random>
+#include <sstream>
 
 #include "station/rig_setup.h"
 #include "support/test_host.h"
@@ -413,6 +415,79 @@ TEST(RigSetup, NotFoundShowsTheFileName) {
   EXPECT_NE(std::find(shown.begin(), shown.end(), "ETC.QZ not found    "), shown.end())
       << "the name field keeps letters and digits";
   EXPECT_FALSE(rig.hasRadio());
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+RadioParameters shippedRadio(const std::string& name) {
+  std::ifstream in(test::dataDir() / (name + ".QZ"), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  RadioFileRead read = ReadRadioParameters(bytes.str());
+  EXPECT_TRUE(read.parameters) << name << " line " << read.badLine;
+  return read.parameters.value_or(RadioParameters{});
+}
+
+// Each shipped serial radio file against a radio answering as its CAT
+// reference says: the poll reads frequency and mode, the tuning bytes are the
+// radio's own.
+TEST(ShippedRadios, IcomFrameRadio) {
+  TestHost host;
+  Rig rig;
+  rig.setPort(1, kDevice, LineSettings{19200, 'N', 8, 1});
+  rig.setRadio(shippedRadio("IC7300"));
+  host.onSerialOpen = [](FakeSerial& line) {
+    line.onWrite = [](FakeSerial& l, const std::string&) {
+      // FE FE 94 E0 cmd FD: the answer goes from 94 to E0.
+      if (l.written.size() < 6 || l.written.back() != '\xfd') return;
+      const char cmd = l.written[l.written.size() - 2];
+      if (cmd == 3) l.incoming += std::string("\xfe\xfe\xe0\x94\x03\x00\x50\x02\x14\x00\xfd", 11);
+      if (cmd == 4) l.incoming += std::string("\xfe\xfe\xe0\x94\x04\x01\x02\xfd", 8);
+      l.written.clear();
+    };
+  };
+  RigView view{3, '1', true, false};
+  rig.poll(host, view);
+  rig.poll(host, view);
+  EXPECT_EQ(rig.hertz(), 14025000);
+  EXPECT_EQ(rig.modeCode(), "1");  // USB
+  EXPECT_FALSE(rig.changePending());
+  FakeSerial& line = *host.serialLines.at(kDevice);
+  line.onWrite = nullptr;
+  line.written.clear();
+  rig.tuneKhz(host, 7030);
+  EXPECT_EQ(line.written, std::string("\xfe\xfe\x94\xe0\x05\x00\x00\x03\x07\x00\xfd", 11));
+}
+
+TEST(ShippedRadios, YaesuRecordRadio) {
+  TestHost host;
+  Rig rig;
+  rig.setPort(1, kDevice, LineSettings{4800, 'N', 8, 2});
+  rig.setRadio(shippedRadio("FT890"));
+  host.onSerialOpen = [](FakeSerial& line) {
+    line.onWrite = [](FakeSerial& l, const std::string&) {
+      if (l.written != std::string("\0\0\0\x02\x10", 5)) return;
+      std::string record(19, '\0');
+      record[1] = 0x0a, record[2] = static_cast<char>(0xb8), record[3] = 0x24;  // 702 500 x 10 Hz
+      record[7] = 0x02;                                                         // CW
+      l.incoming += record;
+      l.written.clear();
+    };
+  };
+  RigView view{4, '0', true, false};
+  rig.poll(host, view);
+  EXPECT_EQ(rig.hertz(), 7025000);
+  EXPECT_EQ(rig.modeCode(), "2");
+  EXPECT_FALSE(rig.changePending()) << "40 m CW, as the logging screen";
+  FakeSerial& line = *host.serialLines.at(kDevice);
+  line.onWrite = nullptr;
+  line.written.clear();
+  rig.tuneKhz(host, 14025);
+  EXPECT_EQ(line.written, std::string("\x00\x25\x40\x01\x0a", 5));
 }
 
 }  // namespace
