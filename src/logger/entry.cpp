@@ -218,6 +218,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   std::string text = ctx.savedCall;
   ctx.savedCall.clear();
   if (text.empty()) text = TakeRetrievedCall(ctx);
+  ctx.callFieldHasText = !text.empty();
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
