@@ -48,6 +48,8 @@ class SerialLine {
   virtual int waitHandle() const { return -1; }
   // False once the other end has gone (a closed network connection).
   virtual bool connected() { return true; }
+  // False while a network connection is still being made.
+  virtual bool ready() { return connected(); }
   // False for a line without modem-control lines (a pseudo-terminal answers
   // ENOTTY): DTR cannot key a transmitter there.
   virtual bool modemControl() { return true; }

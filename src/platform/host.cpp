@@ -19,7 +19,7 @@ void Host::tickIfDue(double now) {
 
 std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port,
                                           OpenFailure& failure) {
-  return openTcpLine(host, port, failure);
+  return openTcpLine(host, port, failure, 0);
 }
 
 Host::LineWait Host::waitLineOrKey(SerialLine& line, double seconds) {

@@ -59,7 +59,9 @@ class Host {
                                                  const LineSettings& settings,
                                                  OpenFailure& failure) = 0;
   // Opens a byte stream to a network server (loopback or a named host) on
-  // the port, as a line without modem control; null when nothing answers.
+  // the port, as a line without modem control, without waiting for the
+  // connection: the line is not ready() until it is made; null when the
+  // server cannot be reached at all.
   virtual std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
                                               OpenFailure& failure);
 

@@ -17,7 +17,7 @@ namespace {
 
 class TcpLine : public SerialLine {
  public:
-  explicit TcpLine(int fd) : fd_(fd) {}
+  TcpLine(int fd, bool connecting) : fd_(fd), connecting_(connecting) {}
   ~TcpLine() override { ::close(fd_); }
   TcpLine(const TcpLine&) = delete;
   TcpLine& operator=(const TcpLine&) = delete;
@@ -64,8 +64,27 @@ class TcpLine : public SerialLine {
   void setRts(bool) override {}
   int waitHandle() const override { return fd_; }
 
+  bool ready() override {
+    if (gone_) return false;
+    if (!connecting_) return connected();
+    pollfd p{fd_, POLLOUT, 0};
+    if (::poll(&p, 1, 0) <= 0) return false;  // still being made
+    int error = 0;
+    socklen_t len = sizeof error;
+    if (getsockopt(fd_, SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) {
+      gone_ = true;  // refused or unreachable
+      return false;
+    }
+    connecting_ = false;
+    return connected();
+  }
+
   bool connected() override {
     if (gone_) return false;
+    if (connecting_) {
+      ready();
+      return !gone_;
+    }
     pollfd p{fd_, POLLIN | POLLRDHUP, 0};
     if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL)))
       gone_ = true;
@@ -74,17 +93,24 @@ class TcpLine : public SerialLine {
 
  private:
   int fd_;
+  bool connecting_;
   bool gone_ = false;
 };
 
-// One address: a non-blocking connect that waits at most timeoutMs.
-int connectTo(const addrinfo& a, int timeoutMs) {
+// One address: a non-blocking connect that waits at most timeoutMs (with 0
+// a connection in progress is kept as it is, connecting set).
+int connectTo(const addrinfo& a, int timeoutMs, bool& connecting) {
+  connecting = false;
   int fd = ::socket(a.ai_family, a.ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a.ai_protocol);
   if (fd < 0) return -1;
   if (::connect(fd, a.ai_addr, a.ai_addrlen) != 0) {
     if (errno != EINPROGRESS) {
       ::close(fd);
       return -1;
+    }
+    if (timeoutMs == 0) {
+      connecting = true;
+      return fd;
     }
     pollfd p{fd, POLLOUT, 0};
     int error = 0;
@@ -113,11 +139,12 @@ std::unique_ptr<SerialLine> openTcpLine(const std::string& host, int port, OpenF
   addrinfo* found = nullptr;
   if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return nullptr;
   int fd = -1;
-  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connectTo(*a, timeoutMs);
+  bool connecting = false;
+  for (addrinfo* a = found; a && fd < 0; a = a->ai_next) fd = connectTo(*a, timeoutMs, connecting);
   freeaddrinfo(found);
   if (fd < 0) return nullptr;
   failure = OpenFailure::None;
-  return std::make_unique<TcpLine>(fd);
+  return std::make_unique<TcpLine>(fd, connecting);
 }
 
 }  // namespace qz

@@ -11,6 +11,8 @@ namespace qz {
 
 // Connects to host (a name or an address) on port, waiting at most
 // timeoutMs for the connection; null with failure set when nothing answers.
+// With timeoutMs 0 nothing is waited for: a connection still being made
+// comes back as a line that is not ready() yet.
 std::unique_ptr<SerialLine> openTcpLine(const std::string& host, int port, OpenFailure& failure,
                                         int timeoutMs = 300);
 

@@ -62,6 +62,14 @@ void Rig::closePort() {
   initSent_ = false;
 }
 
+// A line found gone: a radio server is tried again after a while, a serial
+// port at the next poll.
+void Rig::dropLine(Host& host) {
+  closePort();
+  if (radio_ && radio_->family == RigFamily::Network)
+    retryAt_ = host.timeOfDay() + kServerRetrySeconds;
+}
+
 std::string Rig::takePending() {
   changePending_ = false;
   return pending_;
@@ -146,7 +154,7 @@ std::optional<std::string> Rig::collectReply(Host& host, double seconds) {
     if (w == Host::LineWait::Key) return std::nullopt;
     if (w == Host::LineWait::Quiet) {
       if (!line_->connected()) {
-        closePort();
+        dropLine(host);
         return std::nullopt;
       }
       if (!reply.empty()) break;
@@ -154,7 +162,7 @@ std::optional<std::string> Rig::collectReply(Host& host, double seconds) {
     }
     std::string chunk = line_->read(std::min(line_->available(), static_cast<int>(kMaxReply)));
     if (chunk.empty() && !line_->connected()) {
-      closePort();
+      dropLine(host);
       return std::nullopt;
     }
     reply += chunk;
@@ -201,6 +209,10 @@ bool Rig::followBand(const RigView& view) {
 void Rig::poll(Host& host, const RigView& view) {
   if (view.fieldHasText || port_ == 0 || !linked || !radio_) return;
   if (!ensureOpen(host)) return;
+  if (!line_->ready()) {  // a radio server still being reached: no answer this time
+    if (!line_->connected()) dropLine(host);
+    return;
+  }
   const RadioParameters& p = *radio_;
   if (!initSent_) {
     initSent_ = true;
@@ -301,7 +313,7 @@ void Rig::followMode(Screen& s, const RigView& view, int code) {
 
 void Rig::tuneKhz(Host& host, long khz) {
   if (port_ == 0 || !linked || !radio_ || khz < 0 || khz > 2'000'000) return;
-  if (!ensureOpen(host)) return;
+  if (!ensureOpen(host) || !line_->ready()) return;
   send(TuneBytes(*radio_, khz * 1000, vfoLetter_));
   discardInput();  // whatever the radio answered
 }

@@ -90,6 +90,7 @@ class Rig {
 
  private:
   bool ensureOpen(Host& host);
+  void dropLine(Host& host);
   bool send(const std::string& bytes);
   void discardInput();
   std::optional<std::string> collectReply(Host& host, double seconds);

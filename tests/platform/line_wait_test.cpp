@@ -112,10 +112,27 @@ TEST(TcpLine, TalksToAServerAndNoticesItGoing) {
   EXPECT_EQ(line->read(64), "");
   close(server);
 
+  // Without waiting: the line is ready once the connection is made.
+  server = listenOnLoopback(port);
+  ASSERT_GE(server, 0);
+  auto quick = openTcpLine("127.0.0.1", port, failure, 0);
+  ASSERT_TRUE(quick);
+  for (int i = 0; i < 100 && !quick->ready(); ++i) usleep(10'000);
+  EXPECT_TRUE(quick->ready());
+  EXPECT_TRUE(quick->write("m\n"));
+  close(server);
+
   // Nobody listening any more: no line, and no signal for writing to it.
   auto refused = openTcpLine("127.0.0.1", port, failure);
   EXPECT_FALSE(refused);
   EXPECT_EQ(failure, OpenFailure::NotAvailable);
+  // Refused without waiting: no line, or one that never becomes ready.
+  auto refusedLater = openTcpLine("127.0.0.1", port, failure, 0);
+  if (refusedLater) {
+    for (int i = 0; i < 100 && refusedLater->connected(); ++i) usleep(10'000);
+    EXPECT_FALSE(refusedLater->ready());
+    EXPECT_FALSE(refusedLater->connected());
+  }
   EXPECT_FALSE(openTcpLine("", port, failure));
   EXPECT_FALSE(openTcpLine("127.0.0.1", 0, failure));
 }

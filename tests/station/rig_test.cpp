@@ -492,3 +492,91 @@ TEST(ShippedRadios, YaesuRecordRadio) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// A radio server on the fake line: f and m answered, F and M taken.
+struct RadioServer {
+  std::string hz = "14025000", mode = "CW";
+  bool down = false;
+  std::string got;
+  void attach(FakeSerial& line) {
+    line.onWrite = [this](FakeSerial& l, const std::string& bytes) {
+      got += bytes;
+      for (size_t end; (end = got.find('\n')) != std::string::npos;) {
+        std::string c = got.substr(0, end);
+        got.erase(0, end + 1);
+        if (c == "f") l.incoming += hz + "\n";
+        if (c == "m") l.incoming += mode + "\n500\n";
+        if (c.starts_with("F ")) {
+          hz = c.substr(2);
+          l.incoming += "RPRT 0\n";
+        }
+      }
+    };
+  }
+};
+
+TEST(NetworkRig, FrequencyAndModeInOneCycle) {
+  TestHost host;
+  Rig rig;
+  rig.setPort(1, "/dev/null", LineSettings{});
+  RadioParameters p = ReadRadioParameters("HAMLIB :\n127.0.0.1 4533 :\n").parameters.value();
+  rig.setRadio(p);
+  RadioServer server;
+  host.onSerialOpen = [&](FakeSerial& line) { server.attach(line); };
+  RigView view{3, '0', true, false};
+  rig.poll(host, view);
+  ASSERT_EQ(host.serialLines.count("127.0.0.1:4533"), 1u);
+  EXPECT_EQ(host.serialLines.at("127.0.0.1:4533")->written, "f\nm\n");
+  EXPECT_EQ(rig.hertz(), 14025000);
+  EXPECT_EQ(rig.modeCode(), "3");
+  EXPECT_FALSE(rig.changePending());
+
+  server.mode = "USB";
+  server.hz = "7025000";
+  rig.poll(host, view);
+  EXPECT_EQ(rig.takePending(), "B40") << "the band first";
+  view.band = 4;
+  rig.poll(host, view);
+  EXPECT_EQ(rig.takePending(), "SSB") << "then the mode";
+
+  rig.tuneKhz(host, 7030);
+  EXPECT_EQ(server.hz, "7030000");
+  EXPECT_EQ(ModeBytes(p, 2), "M USB 0\n");
+  rig.poll(host, view);
+  ASSERT_EQ(rig.hertz(), 7030000) << "the next poll reads it";
+
+  // Errors and nonsense change nothing.
+  FakeSerial& line = *host.serialLines.at("127.0.0.1:4533");
+  for (const char* reply :
+       {"RPRT -11\n", "abc\nUSB\n500\n", "\n\n\n", "99999999999999\nUSB\n0\n", "7025000\n"}) {
+    line.onWrite = [reply](FakeSerial& l, const std::string& bytes) {
+      if (bytes == "\n") l.incoming = reply;
+    };
+    rig.poll(host, view);
+    EXPECT_EQ(rig.hertz(), 7030000) << reply;
+  }
+}
+
+TEST(NetworkRig, AServerThatIsDownIsTriedAgainLater) {
+  TestHost host;
+  Rig rig;
+  rig.setPort(1, "/dev/null", LineSettings{});
+  rig.setRadio(ReadRadioParameters("HAMLIB :\nlocalhost :\n").parameters);
+  host.unavailableDevices.push_back("localhost:4532");
+  RigView view{3, '0', true, false};
+  rig.poll(host, view);
+  EXPECT_EQ(rig.port(), 1) << "not switched off: like a radio that does not answer";
+  EXPECT_EQ(host.screen().text(25, 27, 21), std::string(21, ' '));
+  host.unavailableDevices.clear();
+  rig.poll(host, view);
+  EXPECT_FALSE(rig.portOpen()) << "not before a few seconds";
+  host.advance(6);
+  rig.poll(host, view);
+  EXPECT_TRUE(rig.portOpen());
+}
+
+}  // namespace
+}  // namespace qz
