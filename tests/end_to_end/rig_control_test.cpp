@@ -33,9 +33,11 @@ namespace {
 using test::LoggerInTmux;
 using test::RadioEmulator;
 
+// Rig port COM1 on device (none: the default, never opened for a radio server).
 void writeConfiguration(const test::TempDir& dir, const std::string& device,
                         const std::string& radio) {
-  dir.write("QZCONFIG.TXT", "QZ_RIGPORT=1\r\nQZ_COM1=" + device + "\r\nQZ_RADIO=" + radio +
+  const std::string com1 = device.empty() ? "" : "QZ_COM1=" + device + "\r\n";
+  dir.write("QZCONFIG.TXT", "QZ_RIGPORT=1\r\n" + com1 + "QZ_RADIO=" + radio +
                                 "\r\nQZ_BPS=9600\r\nQZ_DATABITS=8\r\nQZ_STOPBITS=1\r\n"
                                 "QZ_PARITY=N\r\nQZ_STEPFREQ=5\r\nQZ_COMPORT=0\r\n");
 }
@@ -158,7 +160,7 @@ TEST(RigControlEndToEnd, RadioServerOverTheNetwork) {
   ASSERT_EQ(radio.command("F 14025000"), std::vector<std::string>{"RPRT 0"});
   dir.write("NETRIG.QZ", "HAMLIB : the radio server\r\n127.0.0.1 " +
                              std::to_string(radio.serverPort()) + " : its address and port\r\n");
-  writeConfiguration(dir, "/dev/null", "NETRIG");  // the serial device is not used
+  writeConfiguration(dir, "", "NETRIG");
 
   LoggerInTmux logger(dir.path(), "rignet");
   ASSERT_TRUE(logger.started());
