@@ -9,7 +9,7 @@
 namespace qz {
 
 struct RealHostOptions {
-  // Tone output: "auto", "alsa", "speaker", "wav:FILE" or "none".
+  // Tone output: "auto", "alsa", "speaker" or "none".
   std::string sound = "auto";
   // The terminal: descriptors, and its type (empty: $TERM).
   int inFd = 0;

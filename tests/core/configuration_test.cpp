@@ -171,7 +171,8 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_DRIVEA=/media/usb", "QZ_DRIVEA", "/media/usb"},
       {"QZ_DRIVEA=backup", "QZ_DRIVEA", "~/backup"},
       {"QZ_SOUNDDEV=speaker", "QZ_SOUNDDEV", "speaker"},
-      {"QZ_SOUNDDEV=wav:/tmp/cw.wav", "QZ_SOUNDDEV", "wav:/tmp/cw.wav"},
+      {"QZ_SOUNDDEV=wav:/tmp/cw.wav", "QZ_SOUNDDEV", "auto"},  // a file is no device
+      {"QZ_SOUNDDEV=wav:NAME.ALL", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=wav:", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=loud", "QZ_SOUNDDEV", "auto"},
   };
