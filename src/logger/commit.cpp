@@ -19,6 +19,14 @@ int numberOr(const std::string& digits, int fallback) {
 
 }  // namespace
 
+void LogFullMessage(LoggingContext& ctx, const std::string& text) {
+  Screen& s = ctx.host.screen();
+  s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+  s.put(25, 2, text, ctx.colours.messageFg, ctx.colours.messageBg);
+  ErrorBeep(ctx.host, ctx.soundOn);
+  ctx.host.pause(5);
+}
+
 bool CommitQso(LoggingContext& ctx) {
   Host& host = ctx.host;
   Screen& s = host.screen();
@@ -26,9 +34,8 @@ bool CommitQso(LoggingContext& ctx) {
   const RunState& run = ctx.run;
 
   if (ctx.log.count() >= kQsoLimit) {  // a full log loaded from the file takes no more
-    s.color(7, 0);
-    s.clear();
-    return false;
+    LogFullMessage(ctx, "Log full - " + e.call + " not logged. " + std::string(kLogFullAdvice));
+    return true;
   }
 
   const Date today = host.date();
@@ -77,8 +84,7 @@ bool CommitQso(LoggingContext& ctx) {
     host.pause(2);
   }
   if (ctx.log.nextQso > kQsoLimit) {
-    s.color(7, 0);
-    s.clear();
+    LogFullMessage(ctx, "The log is full with QSO " + std::to_string(kQsoLimit) + " - the run ends");
     return false;
   }
   ctx.windows.LogWinToEnd();

@@ -50,9 +50,10 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   };
   ctx.commandSettings = &commands;
 
-  LoopExit exit = RunLoggingScreen(ctx);
+  // The QSO limit ends the run as END does: header, configuration, end message.
+  RunLoggingScreen(ctx);
   s.soundOn = ctx.soundOn;
-  return exit == LoopExit::End ? LoggingExit::End : LoggingExit::Ended;
+  return LoggingExit::End;
 }
 
 }  // namespace qz

@@ -303,7 +303,20 @@ TEST(LoggingScreen, QsoLimit) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(*exit, LoopExit::LimitReached);
   EXPECT_EQ(l.log.count(), 11000);
-  EXPECT_EQ(l.host.screen().rowText(23), std::string(80, ' '));
+  EXPECT_EQ(l.host.screen().text(25, 2, 45), "The log is full with QSO 11000 - the run ends");
+  EXPECT_EQ(l.host.pauses.back(), 5);
+
+  // Started again on the full log: said at once, and a typed QSO is refused by name.
+  const std::string before = l.fileBytes();
+  exit = l.type("DL3ZZ\r1\r\rEND\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(*exit, LoopExit::End);
+  EXPECT_EQ(l.log.count(), 11000);
+  EXPECT_EQ(l.fileBytes(), before);
+  const std::vector<std::string> said = l.host.messagesAtPause;
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "The log is full: 11000 QSOs. END and use another contest name");
+  EXPECT_EQ(said.back(), "Log full - DL3ZZ not logged. END and use another contest name");
 }
 
 }  // namespace

@@ -44,6 +44,9 @@ Key TestHost::readKey() {
 
 void TestHost::pause(double seconds) {
   pauses.push_back(seconds);
+  std::string message = screen().text(kRows, 2, kCols - 1);
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  messagesAtPause.push_back(message);
   advance(seconds);
 }
 
