@@ -12,6 +12,7 @@
 
 #include "core/durable_file.h"
 #include "core/text_number.h"
+#include "platform/file_layer.h"
 
 namespace qz {
 
@@ -141,7 +142,7 @@ bool ContestFile::open(const std::string& path, std::string& error) {
   ignoreFileSizeSignal();
   close();
   // Not O_APPEND: Linux would send the positioned rewrites to the end as well.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = fileLayer().open(path, O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) {
     error = systemReason(errno);
     return false;
