@@ -21,6 +21,7 @@ void EndOfRun(Host& host, RunState& run, const EndOfRunSteps& steps) {
   if (ShowMessageFile(host, run.colours, steps.endMessagePath)) {
     s.put(5, 53, run.contest + ".ALL", run.colours.text, 0);
     s.put(11, 28, run.contest + ".LOG", run.colours.text, 0);
+    s.locate(24, 51);  // after "Press any key to continue "
     host.readKey();
   }
   s.color(7, 0);

@@ -69,6 +69,13 @@ void onTerminate() {
 
 void atExitRestore() { emergencyTerminalRestore(); }
 
+// xterm sends Alt-letters as 8-bit characters unless "meta sends escape"
+// (private mode 1036) is on: its current value is saved and the mode set while
+// the screen is held, and the saved value put back when the terminal is given
+// back. VTE, rxvt, tmux and the Linux console ignore these sequences.
+constexpr const char* kMetaSendsEscapeOn = "\x1b[?1036s\x1b[?1036h";
+constexpr const char* kMetaSendsEscapeBack = "\x1b[?1036r";
+
 void appendCap(std::string& out, const char* cap) {
   if (cap && cap != reinterpret_cast<const char*>(-1)) out += cap;
 }
@@ -170,6 +177,7 @@ Terminal::Terminal(const Options& options) : options_(options) {
   outFile_ = out;
   inFile_ = in;
   set_term(screen);
+  sendBytes(kMetaSendsEscapeOn);
   raw();  // Ctrl-C, Ctrl-S and the rest arrive as keys, as the programs expect
   noecho();
   nonl();
@@ -195,6 +203,7 @@ Terminal::~Terminal() {
   if (!suspended_) {
     sendCap("Se");
     endwin();
+    sendBytes(kMetaSendsEscapeBack);
   }
   if (options_.handleSignals) {
     gRestore.held = false;
@@ -209,7 +218,7 @@ Terminal::~Terminal() {
 }
 
 void Terminal::buildRestoreSequence() {
-  std::string seq;
+  std::string seq = kMetaSendsEscapeBack;
   appendCap(seq, stringCap("sgr0"));
   if (const char* cup = stringCap("cup")) appendCap(seq, tiparm(cup, LINES - 1, 0));
   appendCap(seq, stringCap("Se"));
@@ -224,6 +233,7 @@ void Terminal::suspend() {
   if (suspended_) return;
   sendCap("Se");
   endwin();
+  sendBytes(kMetaSendsEscapeBack);
   restoreStderr();  // the command interpreter writes its prompt there
   cursorStyle_ = -1;
   suspended_ = true;
@@ -232,6 +242,7 @@ void Terminal::suspend() {
 void Terminal::resume() {
   if (!suspended_) return;
   quietStderr(options_.outFd);
+  sendBytes(kMetaSendsEscapeOn);
   reset_prog_mode();
   clearok(curscr, TRUE);
   suspended_ = false;

@@ -218,8 +218,13 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
         }
         FieldExit exit;
         std::string ref;
+        // Only a number completes the preset continent: a reference typed
+        // whole (a letter first) takes its place.
+        const std::string preset = text == entry.continent ? text : std::string();
         for (;;) {
+          ctx.editor.GivingPreset = preset;
           exit = editField(ctx, text, "N", 0, 5, at.iotaCol(), cursor);
+          ctx.editor.GivingPreset.clear();
           if (exit.abandon) return {ExchangeEnd::NewEntry, 0};
           if (text.empty() && entry.logIota.empty()) {
             ref.clear();

@@ -370,6 +370,11 @@ bool FieldEditor::typed(int c) {
     refuse();
     return false;
   }
+  if (!sh_.GivingPreset.empty() && text_ == sh_.GivingPreset && isLetter(c)) {
+    drawDots(1, len());
+    text_.clear();
+    pos_ = 1;
+  }
   place(c);
   return false;
 }

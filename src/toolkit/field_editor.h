@@ -19,6 +19,10 @@ struct FieldEditorShared {
   int UndoPos = 0;
   int UndoHeld = 0;
   std::string LastEntry;
+  // A preset that gives way: while the field still holds exactly this text, a
+  // letter typed into it replaces it (a whole reference typed over the preset
+  // continent). Set by the caller for one field, empty otherwise.
+  std::string GivingPreset;
 };
 
 void XXINPUT(Host& host, FieldEditorShared& shared, std::string& TEXT, std::string MODE, int MINN,

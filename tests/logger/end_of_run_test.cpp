@@ -78,6 +78,9 @@ TEST_F(End, EndMessageCarriesTheFileNames) {
   EXPECT_EQ(host.screen().text(2, 4, 14), "END OF THE RUN");
   EXPECT_EQ(host.screen().text(5, 53, 10), "IOTA26.ALL");
   EXPECT_EQ(host.screen().text(11, 28, 10), "IOTA26.LOG");
+  // The cursor waits after the prompt, not after the last file name.
+  EXPECT_EQ(host.screen().row(), 24);
+  EXPECT_EQ(host.screen().col(), 51);
 }
 
 TEST_F(End, WithoutTheMessageFileNoKeyIsAwaited) {

@@ -111,5 +111,27 @@ TEST(Terminal, ReadsRawBytesWithoutEchoOrLineBuffering) {
   EXPECT_EQ(terminal.read(1), "");
 }
 
+TEST(Terminal, MetaSendsEscapeWhileTheScreenIsHeld) {
+  // Saved and set when the screen is taken, the saved value put back each
+  // time it is given back (the command shell, the end).
+  const std::string set = "\x1b[?1036s\x1b[?1036h", back = "\x1b[?1036r";
+  FakeTerminalWindow window(80, 25);
+  std::string out;
+  {
+    Terminal terminal(on(window));
+    out = window.output();
+    EXPECT_NE(out.find(set), std::string::npos);
+    EXPECT_EQ(out.find(back), std::string::npos);
+    terminal.suspend();
+    out = window.output();
+    EXPECT_NE(out.find(back), std::string::npos);
+    terminal.resume();
+    EXPECT_NE(window.output().find(set), std::string::npos);
+  }
+  out = window.output();
+  EXPECT_NE(out.find(back), std::string::npos);
+  EXPECT_EQ(out.find(set), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qz

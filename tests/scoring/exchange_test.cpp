@@ -216,6 +216,35 @@ TEST(Exchange, FixedReportsSerialThenIslandCommits) {
   EXPECT_EQ(r.host.screen().text(24, 35, 7), "England");
 }
 
+TEST(Exchange, AReferenceTypedWholeReplacesThePresetContinent) {
+  struct Case {
+    const char* keys;  // serial, then the island field over the preset "EU"
+    const char* iota;
+  };
+  const Case cases[] = {
+      {"12\rEU5\r", "EU005"},    // the whole reference: not EUEU5
+      {"12\rEU005\r", "EU005"},  // five characters fit
+      {"12\rAS7\r", "AS007"},    // another continent's reference
+      {"12\r7\r", "EU007"},      // the number alone completes the preset
+      {"12\r\b\bNA4\r", "NA004"},
+  };
+  for (const Case& c : cases) {
+    ExchangeRun r;
+    auto result = r.run(c.keys);
+    ASSERT_TRUE(result) << c.keys;
+    EXPECT_EQ(result->end, ExchangeEnd::Commit) << c.keys;
+    EXPECT_EQ(r.entry.iota, c.iota) << c.keys;
+    EXPECT_EQ(r.host.screen().text(23, 40, 5), c.iota) << c.keys;
+    EXPECT_TRUE(r.ctx.editor.GivingPreset.empty());
+  }
+  // A reference of the log is no preset that gives way: the letter is typed into it.
+  ExchangeRun worked;
+  worked.entry.logIota = "EU005";
+  worked.entry.workedBefore = true;
+  EXPECT_FALSE(worked.run("12\rA"));
+  EXPECT_EQ(worked.host.screen().text(23, 40, 5), "AU005");
+}
+
 TEST(Exchange, RefusedReportIsResetAndAskedAgain) {
   ExchangeRun r(false);
   auto pending = r.run("0\r");  // 599 becomes 509
