@@ -21,14 +21,16 @@ bool in(char c, std::string_view set) { return set.find(c) != std::string_view::
 
 // Records are written back at (n - 1) x 56 bytes, so every line of the file
 // must be 54 characters and CR LF; a file with other line ends or shortened
-// station lines would be overwritten in the wrong place.
-bool inFixedRecords(const std::string& path, size_t qsos) {
+// station lines would be overwritten in the wrong place. The QSOs of a file
+// in such records; nullopt for any other file.
+std::optional<size_t> qsosInFixedRecords(const std::string& path) {
   std::optional<std::string> bytes = readFileBytes(path);
-  const size_t lines = static_cast<size_t>(kFirstQsoLine - 1) + qsos, width = kRecordLength + 2;
-  if (!bytes || bytes->size() != lines * width) return false;
+  const size_t width = kRecordLength + 2, stationLines = kFirstQsoLine - 1;
+  if (!bytes || bytes->size() % width != 0 || bytes->size() < stationLines * width) return std::nullopt;
+  const size_t lines = bytes->size() / width;
   for (size_t i = 0; i < lines; ++i)
-    if (bytes->compare(i * width + kRecordLength, 2, "\r\n") != 0) return false;
-  return true;
+    if (bytes->compare(i * width + kRecordLength, 2, "\r\n") != 0) return std::nullopt;
+  return lines - stationLines;
 }
 
 bool highlighted(int column) {
@@ -80,7 +82,11 @@ class RecordEditor {
 
   void run() {
     std::string error;
-    if (!inFixedRecords(s_.contestFile(), store_.size())) {
+    std::optional<size_t> qsos = qsosInFixedRecords(s_.contestFile());
+    // A healthy file that changed since it was counted (the logger went on
+    // with it) is read again, so the store and the records agree.
+    if (qsos && *qsos != store_.size() && !reread()) return;
+    if (!qsos || *qsos != store_.size()) {
       s_.beep();
       s_.tell("Cannot edit " + s_.contestFile() + " - lines not 56 bytes", 3);
       return;
@@ -101,6 +107,21 @@ class RecordEditor {
   }
 
  private:
+  bool reread() {
+    LoadResult r = loadContestFile(s_.contestFile());
+    if (!r.ok()) {
+      s_.beep();
+      s_.tell(loadErrorText(r, s_.contestFile()).substr(0, 48), 3);
+      return false;
+    }
+    s_.totals = countTotals(r.log);
+    s_.log = std::move(r.log);
+    s_.counted = true;
+    s_.recountWanted = false;
+    s_.countedFile = s_.contestFile();
+    return true;
+  }
+
   int count() const { return static_cast<int>(store_.size()); }
   int current() const { return top_ + row_ - 1; }
 

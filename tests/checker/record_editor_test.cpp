@@ -1,6 +1,9 @@
 // The record editor: column rules, descriptions, scrolling and the in-place write-back.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "checker/check_program.h"
 #include "checker/record_editor.h"
 #include "checker/report_text.h"
@@ -56,6 +59,38 @@ TEST(RecordEditor, ChangingOneCharacterKeepsTheFileLength) {
   std::string expected = before;
   expected[12 * 56 + 44] = 'M';
   EXPECT_EQ(after, expected);
+}
+
+// A file that grew since it was counted (the logger logged on) is read again
+// and edited, not refused as damaged.
+TEST(RecordEditor, AFileThatGrewIsReadAgain) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string more = Qso{.call = "K1ZZZ", .number = 99}.record() + "\r\n";
+  struct GrowingHost : TestHost {
+    std::function<void()> first;
+    Key readKey() override {
+      if (first) std::exchange(first, nullptr)();
+      return TestHost::readKey();
+    }
+  } host;
+  host.first = [&] { dir.write("GB0ISL.ALL", dir.read("GB0ISL.ALL") + more); };
+  const std::string grown = dir.read("GB0ISL.ALL") + more;
+  editWith(host, [](TestHost& h) {
+    h.pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+    h.type("m").pressExtended(scan::PgDn).pressExtended(scan::PgDn).pressExtended(scan::PgDn);
+    h.pressExtended(scan::PgDn).pressExtended(scan::PgDn).pressExtended(scan::PgDn);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Left).type("m");  // column 45 of the new last QSO
+  });
+  std::string expected = grown;
+  expected[12 * 56 + 44] = 'M';
+  expected[expected.size() - 56 + 44] = 'M';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
 }
 
 TEST(RecordEditor, ScreenDescriptionAndScrolling) {
