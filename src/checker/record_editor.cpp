@@ -14,6 +14,7 @@ namespace {
 constexpr int kWindowRows = 11;
 constexpr int kFirstRow = 3;   // screen row of window row 1
 constexpr int kFirstCol = 13;  // screen column of record column 1
+constexpr int kMessageRow = 24;  // write failures: row 25 keeps the help line
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool anyAllowed(char c) { return c == ' ' || c == '/' || digit(c) || (c >= 'A' && c <= 'Z'); }
@@ -160,20 +161,50 @@ class RecordEditor {
     s_.screen().put(r + kFirstRow - 1, c + kFirstCol - 1, std::string(1, ch), fg, 0);
   }
 
-  void writeBack() {
-    if (!changed_) return;
+  // Writes the changed record back; false (the record still marked changed,
+  // the reason on row 24) when it could not be written. The record is held by
+  // its QSO number, so that a failed write is retried for that record and no
+  // other, and the cursor does not leave it until it is on disk.
+  bool writeBack() {
+    if (changedQso_ == 0) return true;
     std::string error;
-    if (file_.writeRecord(current() + kFirstQsoLine - 1, store_[static_cast<size_t>(current() - 1)], error)) {
-      changed_ = false;
-    } else {
-      s_.screen().put(25, 2, "Cannot write QSO " + std::to_string(current()) + ": " + error, 15, 0);
+    const std::string& record = store_[static_cast<size_t>(changedQso_ - 1)];
+    if (!file_.writeRecord(changedQso_ + kFirstQsoLine - 1, record, error)) {
+      s_.screen().blank(kMessageRow, 1, kCols, 15, 0);
+      s_.screen().put(kMessageRow, 2,
+                      ("Cannot write QSO " + std::to_string(changedQso_) + ": " + error +
+                       " - move again to retry").substr(0, kCols - 1),
+                      15, 0);
       s_.beep();
+      return false;
+    }
+    changedQso_ = 0;
+    s_.screen().blank(kMessageRow, 1, kCols, 7, 0);
+    return true;
+  }
+
+  // Leaving with a record that cannot be written: retried on R, or given up
+  // on Esc, when the record goes back to what the file holds.
+  void writeBackBeforeLeaving() {
+    while (!writeBack()) {
+      s_.screen().put(kMessageRow, 2,
+                      ("Cannot write QSO " + std::to_string(changedQso_) +
+                       " - R to retry, Esc to leave it unchanged")
+                          .substr(0, kCols - 1),
+                      15, 0);
+      Key k = s_.host.readKey();
+      while (k.isExtended() || (k.ch != 'R' && k.ch != 'r' && k.ch != chr::Esc)) k = s_.host.readKey();
+      if (k.ch == chr::Esc) {
+        store_[static_cast<size_t>(changedQso_ - 1)] = original_;
+        changedQso_ = 0;
+        return;
+      }
     }
   }
 
   void scroll(int k) {
     int newTop = std::max(1, std::min(top_ + k, count() - (kWindowRows - 1)));
-    writeBack();
+    if (!writeBack()) return;
     top_ = newTop;  // the cursor keeps its row, so the current QSO moves with the top
     drawRows();
   }
@@ -188,8 +219,7 @@ class RecordEditor {
         case scan::Up:
           if (current() == 1) break;
           if (row_ > 1) {
-            writeBack();
-            --row_;
+            if (writeBack()) --row_;
           } else {
             scroll(-1);
           }
@@ -197,8 +227,7 @@ class RecordEditor {
         case scan::Down:
           if (current() == count()) break;
           if (row_ < kWindowRows) {
-            writeBack();
-            ++row_;
+            if (writeBack()) ++row_;
           } else {
             scroll(1);
           }
@@ -211,9 +240,11 @@ class RecordEditor {
     }
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(k.ch)));
     if (!anyAllowed(c) || !columnAllows(column_, c)) return;
-    store_[static_cast<size_t>(current() - 1)][static_cast<size_t>(column_ - 1)] = c;
+    std::string& record = store_[static_cast<size_t>(current() - 1)];
+    if (changedQso_ == 0) original_ = record;
+    record[static_cast<size_t>(column_ - 1)] = c;
     drawCell(row_, column_, c);
-    changed_ = true;
+    changedQso_ = current();
     s_.recountWanted = true;
     column_ = std::min(column_ + 1, kRecordLength);
   }
@@ -227,20 +258,21 @@ class RecordEditor {
   }
 
   void leave() {
+    writeBackBeforeLeaving();
+    file_.close();
     Screen& sc = s_.screen();
     sc.color(7, 0);
     sc.clear();
     s_.drawTitle();
     s_.drawMenu();
-    writeBack();
-    file_.close();
   }
 
   CheckSession& s_;
   std::vector<std::string>& store_;
   ContestFile file_;
   int top_ = 1, row_ = 1, column_ = 1;
-  bool changed_ = false;
+  int changedQso_ = 0;    // the QSO whose record is changed and not yet on disk
+  std::string original_;  // that record as the file holds it
   std::string shownDescription_;
 };
 

@@ -1,6 +1,7 @@
 // The record editor: column rules, descriptions, scrolling and the in-place write-back.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -8,6 +9,7 @@
 #include "checker/record_editor.h"
 #include "checker/report_text.h"
 #include "checker_fixture.h"
+#include "support/faulty_files.h"
 
 namespace qz::check::test {
 namespace {
@@ -91,6 +93,71 @@ TEST(RecordEditor, AFileThatGrewIsReadAgain) {
   expected[12 * 56 + 44] = 'M';
   expected[expected.size() - 56 + 44] = 'M';
   EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+}
+
+// A write that fails keeps the record changed and the cursor on it: the next
+// move writes that record, never another, and row 25 keeps its help line.
+TEST(RecordEditor, AFailedWriteIsRetriedForThatRecord) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  qz::test::FaultyFiles files;
+  files.writeFault = {EIO, "GB0ISL.ALL", 1};
+  files.syncFault = {EIO, "GB0ISL.ALL", 0};
+  std::string row24, row25;
+  struct WatchingHost : TestHost {
+    std::function<void()> watch;
+    Key readKey() override {
+      if (watch) watch();
+      return TestHost::readKey();
+    }
+  } host;
+  host.watch = [&] {
+    // Row 24 after the Down that failed.
+    if (row24.empty() && host.screen().text(24, 2, 6) == "Cannot") {
+      row24 = host.screen().text(24, 2, 40);
+      row25 = host.screen().text(25, 20, 29);
+      files.syncFault = {EIO, "GB0ISL.ALL", 1};  // the retry's sync fails too
+    }
+  };
+  editWith(host, [](TestHost& h) {
+    h.pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+    h.type("m").pressExtended(scan::Down);  // the write fails: still on QSO 1
+    h.pressExtended(scan::Down);            // written now... but its sync fails
+    h.pressExtended(scan::Down);            // written and synced: on QSO 2
+    h.pressExtended(scan::Left).type("m").pressExtended(scan::Up);
+  });
+  EXPECT_EQ(row24, "Cannot write QSO 1: Input/output error -");
+  EXPECT_EQ(row25, "Esc to return to QZCHECK Menu");
+  EXPECT_EQ(files.failures, 2);
+  std::string expected = before;
+  expected[12 * 56 + 44] = 'M';
+  expected[13 * 56 + 44] = 'M';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+}
+
+// Leaving with a record that cannot be written asks: R retries, Esc gives the
+// change up, and the store then holds what the file holds.
+TEST(RecordEditor, LeavingWithAnUnwritableRecordAsks) {
+  for (bool retry : {true, false}) {
+    TempDir dir;
+    copyFixture(dir);
+    const std::string before = dir.read("GB0ISL.ALL");
+    qz::test::FaultyFiles files;
+    files.writeFault = {ENOSPC, "GB0ISL.ALL", 1};
+    TestHost host;
+    host.type("1\r").pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) host.pressExtended(scan::Left);
+    host.type("m").press(Key::character(chr::Esc));
+    host.press(retry ? Key::character('r') : Key::character(chr::Esc));
+    host.type("6\r").type("9\r");  // the summary sheet counts from the store
+    ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+    std::string expected = before;
+    if (retry) expected[12 * 56 + 44] = 'M';
+    EXPECT_EQ(dir.read("GB0ISL.ALL"), expected) << retry;
+    EXPECT_EQ(host.keysLeft(), 0u);
+  }
 }
 
 TEST(RecordEditor, ScreenDescriptionAndScrolling) {
