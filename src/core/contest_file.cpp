@@ -147,6 +147,7 @@ bool ContestFile::open(const std::string& path, std::string& error) {
     error = systemReason(errno);
     return false;
   }
+  if (path != path_) unfinishedAt_ = -1;
   fd_ = fd;
   path_ = path;
   return true;
@@ -167,11 +168,22 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
     error = systemReason(errno);
     return false;
   }
+  // What a failed append left behind (its cut-back failed as well, or the file
+  // was opened again since) goes before the line is written once more.
+  if (unfinishedAt_ >= 0 && oldLength > unfinishedAt_) {
+    if (fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    oldLength = ::lseek(fd_, 0, SEEK_END);
+  }
+  unfinishedAt_ = -1;
   std::string line = recordLine(record);
   if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
   // Cut a partial line back off, so the file stays whole and a retry appends
   // the line once.
   cutBack(fd_, oldLength);
+  unfinishedAt_ = oldLength;
   return false;
 }
 

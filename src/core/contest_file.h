@@ -67,7 +67,9 @@ class ContestFile {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
-  // Appends one 54-character record with CR LF in a single write.
+  // Appends one 54-character record with CR LF in a single write. After a
+  // failed append (even across a close and open of the same file) the next
+  // one first removes whatever part of the failed line reached the file.
   bool appendLine(std::string_view record, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
@@ -81,6 +83,9 @@ class ContestFile {
  private:
   int fd_ = -1;
   std::string path_;
+  // The length before an append that failed, while the line may still be
+  // partly there: the next append starts by cutting the file back to it.
+  long long unfinishedAt_ = -1;
 };
 
 }  // namespace qz

@@ -46,7 +46,7 @@ bool syncData(int fd, std::string& error) {
 }
 
 void cutBack(int fd, off_t length) {
-  if (::ftruncate(fd, length) == 0) ::fdatasync(fd);
+  if (fileLayer().ftruncate(fd, length) == 0) ::fdatasync(fd);
   ::lseek(fd, length, SEEK_SET);
 }
 

@@ -33,7 +33,9 @@ bool CommandShell(Host& host, const RunState& run, ContestFile& file, std::strin
     host.pause(5);
     started = host.runShell();
   }
-  return file.open(name, error);
+  if (file.open(name, error)) return true;
+  error = "Cannot open " + name + ": " + error;
+  return false;
 }
 
 }  // namespace qz

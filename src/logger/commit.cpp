@@ -1,4 +1,5 @@
 // The commit: the one place where a QSO becomes part of the log.
+#include <functional>
 #include <string>
 
 #include "core/write_retry.h"
@@ -38,6 +39,20 @@ bool CommitQso(LoggingContext& ctx) {
     return true;
   }
 
+  // The file is open before anything changes in memory: after the command
+  // shell, or a write that failed on a medium that went away, it is opened
+  // again here; the operator who cannot wait goes back with the QSO kept.
+  const std::string fileName =
+      ctx.file.path().empty() ? contestFileName(ctx.run.contest) : ctx.file.path();
+  if (!ctx.file.isOpen() &&
+      !tryWithRetry(host, fileName, [&](std::string& error) { return ctx.file.open(fileName, error); })) {
+    ctx.keptEntry = ctx.entry;
+    s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+    s.put(25, 2, "Not logged - Enter on the callsign tries again", ctx.colours.messageFg,
+          ctx.colours.messageBg);
+    return true;
+  }
+
   const Date today = host.date();
   const double now = host.timeOfDay();
   QsoStamp stamp =
@@ -64,17 +79,28 @@ bool CommitQso(LoggingContext& ctx) {
 
   // On disk before anything else is accepted; a failed write is asked again
   // until it is done, so the QSO in memory is never lost from the file.
-  const std::string fileName = ctx.file.path();
-  writeWithRetry(host, fileName,
-                 [&](std::string& error) { return ctx.file.appendLine(logged.record, error); });
+  // A write that fails closes the file, so that the next try opens it afresh
+  // (a stick pulled out and put back needs a new descriptor).
+  auto reopened = [&](const std::function<bool(std::string&)>& write) {
+    return [&, write](std::string& error) {
+      if (!ctx.file.isOpen() && !ctx.file.open(fileName, error)) return false;
+      if (write(error)) return true;
+      ctx.file.close();
+      return false;
+    };
+  };
+  writeWithRetry(host, fileName, reopened([&](std::string& error) {
+                   return ctx.file.appendLine(logged.record, error);
+                 }));
 
   if (ctx.firstQsoThisRun) {
     ctx.operatingTime.startPeriod(today, now);
     ctx.firstQsoThisRun = false;
   }
   ContestHeader header = ctx.operatingTime.rewriteHeader(today, now, ctx.log.nextQso);
-  writeWithRetry(host, fileName,
-                 [&](std::string& error) { return ctx.file.writeHeader(header, error); });
+  writeWithRetry(host, fileName, reopened([&](std::string& error) {
+                   return ctx.file.writeHeader(header, error);
+                 }));
   ctx.lastLoggedCall = e.call;
 
   if (ctx.log.nextQso > kQsoLimit - 4) {

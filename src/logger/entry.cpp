@@ -145,15 +145,20 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   const EntryColours& col = ctx.colours;
   EntryLayout layout{run.rstAlways == 'Y'};
 
-  // A fresh entry with the default reports of the mode.
-  ctx.entry = EntryState{};
+  // A fresh entry with the default reports of the mode, or the QSO the last
+  // commit could not write, as it was typed.
+  const bool kept = ctx.keptEntry.has_value();
+  ctx.entry = kept ? *ctx.keptEntry : EntryState{};
+  ctx.keptEntry.reset();
   EntryState& e = ctx.entry;
-  e.rstSent = e.rstRcvd = defaultReport(run.modeText);
-  if (run.randomRst && !ctx.randomReport.report.empty()) {
-    e.rstSent = ctx.randomReport.report;
-    e.keyerRst = ctx.randomReport.keyer;
-  } else {
-    e.keyerRst = keyerReport(e.rstSent);
+  if (!kept) {
+    e.rstSent = e.rstRcvd = defaultReport(run.modeText);
+    if (run.randomRst && !ctx.randomReport.report.empty()) {
+      e.rstSent = ctx.randomReport.report;
+      e.keyerRst = ctx.randomReport.keyer;
+    } else {
+      e.keyerRst = keyerReport(e.rstSent);
+    }
   }
 
   s.blank(kEntryRow, layout.callCol(), layout.clearWidth(), col.entryFg, col.entryBg);
@@ -178,6 +183,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     long secs = static_cast<long>(host.timeOfDay());
     s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
           col.entryBg);
+  } else if (kept) {
+    s.put(kEntryRow, 6, e.hour + ":" + e.minute, col.entryFg, col.entryBg);
   } else {
     TimePrompt t = TimeEntry(host, run.lastHour, run.lastMinute, ctx.soundOn, col);
     if (t.kind == TimePrompt::DayChange) return {EntryOutcome::DayChange, ""};
@@ -208,8 +215,14 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     host.setTick(nullptr);
   }
 
-  std::string text = ctx.savedCall;
+  std::string text = kept ? e.call : ctx.savedCall;
   ctx.savedCall.clear();
+  if (kept) {  // the exchange as typed; Enter on the callsign commits it again
+    if (!layout.reportsFixed) s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.rstRcvdCol(), e.rstRcvd, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.serialCol(), e.serial, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.iotaCol(), e.iota, col.entryFg, col.entryBg);
+  }
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);

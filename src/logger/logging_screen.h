@@ -2,6 +2,7 @@
 // The logging screen: the commit loop that runs for the whole contest, one
 // entry per QSO on row 23, and the commit that makes a QSO part of the log.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/contest_file.h"
@@ -61,6 +62,9 @@ struct LoggingContext {
   std::string lastIotaLookedUp;
   RandomReport randomReport;
   bool firstQsoThisRun = true;
+  // A complete QSO that could not be committed (its file could not be opened
+  // again and the operator went back): the next entry starts with it.
+  std::optional<EntryState> keptEntry;
   CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
 
   // The parts around the loop keep what they need of it below, each in its own

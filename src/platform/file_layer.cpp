@@ -23,6 +23,7 @@ ssize_t FileLayer::pwrite(int fd, const void* data, size_t size, off_t offset) {
   return ::pwrite(fd, data, size, offset);
 }
 int FileLayer::fdatasync(int fd) { return ::fdatasync(fd); }
+int FileLayer::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length); }
 int FileLayer::rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str());
 }

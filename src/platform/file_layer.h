@@ -17,6 +17,7 @@ class FileLayer {
   virtual ssize_t write(int fd, const void* data, size_t size);
   virtual ssize_t pwrite(int fd, const void* data, size_t size, off_t offset);
   virtual int fdatasync(int fd);
+  virtual int ftruncate(int fd, off_t length);
   virtual int rename(const std::string& from, const std::string& to);
 };
 

@@ -5,9 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -300,6 +302,31 @@ TEST(ContestFile, AppendRetriedAfterAFailureWritesTheLineOnce) {
   ASSERT_EQ(lines->size(), 14u);
   EXPECT_EQ((*lines)[13], qsoRecord("DL1XYZ", 2));
   EXPECT_EQ(dir.read("FRED.ALL").size(), 14u * 56);
+}
+
+// A line half written on a failing medium whose cut-back failed as well: the
+// next append, even after the file was closed and opened again, removes it
+// first, so the file never holds a half record.
+TEST(ContestFile, AHalfLineLeftByAFailedAppendIsRemovedBeforeTheNext) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  const std::string before = dir.read("FRED.ALL");
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  {
+    test::FaultyFiles files;
+    files.writeFault = {EIO, "FRED.ALL"};
+    files.writeRoom = 20;
+    files.truncateFault = {EIO, "FRED.ALL"};
+    EXPECT_FALSE(file.appendLine(qsoRecord("G3ABC", 1), error));
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(dir.read("FRED.ALL").size(), before.size() + 20);  // the half line stayed
+  }
+  file.close();
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("G3ABC", 1) + "\r\n");
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
 #include "core/contest_file.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -283,6 +285,85 @@ TEST(LoggingScreen, FailedWriteIsRetriedAndTheQsoKept) {
                                     "   "
                                     "0001"
                                     "  05"));
+}
+
+// After the command shell the contest file cannot be opened again (the medium
+// went read-only): the commit asks, R tries the file again, Esc goes back with
+// the QSO still on the entry line and nothing written; once the file can be
+// opened, Enter on the callsign logs it.
+TEST(LoggingScreen, AFileThatCannotBeReopenedStrandsNoQso) {
+  Logger l;
+  const std::string before = l.fileBytes();
+  test::FaultyFiles files;
+  files.openFault = {EROFS, "TEST.ALL"};
+  std::vector<std::string> prompts;
+  std::string entryLine, message;
+  l.host.beforeKey = [&] {
+    const std::string row25 = l.host.screen().text(25, 2, 79);
+    if (row25.find("Esc to go back") != std::string::npos) prompts.push_back(row25);
+    if (entryLine.empty() && row25.rfind("Not logged", 0) == 0) {
+      message = row25.substr(0, 46);
+      entryLine = l.host.screen().text(23, 18, 27);
+      EXPECT_EQ(l.fileBytes(), before);
+      EXPECT_EQ(l.log.count(), 0);
+      files.heal();  // the medium is writable again
+    }
+  };
+  l.host.type("DOS\rDL1ZZ\r1\r\rr").press(Key::character(chr::Esc));
+  auto exit = l.type("\rEND\r");
+  ASSERT_TRUE(exit);
+  ASSERT_EQ(prompts.size(), 2u);  // asked, R tried again and failed, asked again
+  EXPECT_EQ(prompts[0].substr(0, 74),
+            " Cannot write TEST.ALL: Read-only file system - R to retry, Esc to go back");
+  EXPECT_EQ(message, "Not logged - Enter on the callsign tries again");
+  EXPECT_EQ(entryLine, "DL1ZZ....... 599 0001      ");
+  EXPECT_EQ(l.log.count(), 1);
+  EXPECT_EQ(l.fileBytes(), header(1, kNoon22July + 6, kNoon22July + 6) + stationLines() +
+                               line("03DL1ZZ       220726120006599599"  // after the shell's pauses
+                                    "0001"
+                                    "     "
+                                    "  "
+                                    "   "
+                                    "0001"
+                                    "  05"));
+}
+
+// Write faults on the commit (a line half written on a full disk, a failing
+// sync of the line or of the header): asked again until done, the file whole.
+TEST(LoggingScreen, WriteFaultsOnTheCommitLeaveTheFileWhole) {
+  struct Case {
+    const char* what;
+    int writeError, syncError, syncTimes;
+    size_t room;
+  } cases[] = {
+      {"half a line, then a full disk", ENOSPC, 0, 0, 20},
+      {"I/O error on write", EIO, 0, 0, 0},
+      {"line and header sync fail", 0, EIO, 2, 0},
+  };
+  for (const Case& c : cases) {
+    Logger l;
+    test::FaultyFiles files;
+    files.writeFault = {c.writeError, "TEST.ALL", 1};
+    files.syncFault = {c.syncError, "TEST.ALL", c.syncTimes};
+    files.writeRoom = c.room;
+    int asked = 0;
+    l.host.beforeKey = [&] {
+      asked += l.host.screen().text(25, 3, 12) == "Cannot write";
+    };
+    const int prompts = c.syncTimes > 0 ? c.syncTimes : 1;
+    auto exit = l.type("DL1ZZ\r1\r\r" + std::string(static_cast<size_t>(prompts), 'r') + "END\r");
+    ASSERT_TRUE(exit) << c.what;
+    EXPECT_EQ(asked, prompts) << c.what;
+    EXPECT_EQ(l.fileBytes(), header(1) + stationLines() +
+                                 line("03DL1ZZ       220726120000599599"
+                                      "0001"
+                                      "     "
+                                      "  "
+                                      "   "
+                                      "0001"
+                                      "  05"))
+        << c.what;
+  }
 }
 
 TEST(LoggingScreen, QsoLimit) {

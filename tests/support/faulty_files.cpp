@@ -19,9 +19,15 @@ bool FaultyFiles::strikes(Fault& fault, const std::string& path) {
   return true;
 }
 
+// The name a descriptor was opened with here, else the one the system knows
+// (a file opened before the layer was put in place).
 std::string FaultyFiles::pathOf(int fd) const {
   auto it = paths_.find(fd);
-  return it == paths_.end() ? std::string() : it->second;
+  if (it != paths_.end()) return it->second;
+  char target[4096];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+  return n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string();
 }
 
 int FaultyFiles::open(const std::string& path, int flags, mode_t mode) {
@@ -56,6 +62,11 @@ ssize_t FaultyFiles::pwrite(int fd, const void* data, size_t size, off_t offset)
 int FaultyFiles::fdatasync(int fd) {
   if (strikes(syncFault, pathOf(fd))) return -1;
   return FileLayer::fdatasync(fd);
+}
+
+int FaultyFiles::ftruncate(int fd, off_t length) {
+  if (strikes(truncateFault, pathOf(fd))) return -1;
+  return FileLayer::ftruncate(fd, length);
 }
 
 int FaultyFiles::rename(const std::string& from, const std::string& to) {

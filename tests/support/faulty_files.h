@@ -17,17 +17,18 @@ class FaultyFiles : public FileLayer {
     std::string file;
     int times = -1;
   };
-  Fault writeFault, syncFault, openFault, renameFault;
+  Fault writeFault, syncFault, openFault, renameFault, truncateFault;
   // Bytes a failing write still puts down before it fails (a half-written line).
   size_t writeRoom = 0;
 
   FaultyFiles() : use_(*this) {}
-  void heal() { writeFault = syncFault = openFault = renameFault = Fault{}; }
+  void heal() { writeFault = syncFault = openFault = renameFault = truncateFault = Fault{}; }
 
   int open(const std::string& path, int flags, mode_t mode) override;
   ssize_t write(int fd, const void* data, size_t size) override;
   ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override;
   int fdatasync(int fd) override;
+  int ftruncate(int fd, off_t length) override;
   int rename(const std::string& from, const std::string& to) override;
 
   int failures = 0;  // how many calls were made to fail
