@@ -97,12 +97,20 @@ class RecordEditor {
       return;
     }
     drawScreen();
-    for (;;) {
-      Key k = s_.host.readKey();
-      if (!k.isExtended() && k.ch == chr::Esc) break;
-      handle(k);
-      updateDescription();
-      s_.screen().locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
+    try {
+      for (;;) {
+        Key k = s_.host.readKey();
+        if (!k.isExtended() && k.ch == chr::Esc) break;
+        handle(k);
+        updateDescription();
+        s_.screen().locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
+      }
+    } catch (const EndRequested&) {
+      // The terminal closed or SIGTERM came: the changes typed into the row
+      // (each character already checked by its column rule) are written.
+      writeBack();
+      file_.close();
+      throw;
     }
     leave();
   }

@@ -4,6 +4,7 @@
 
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "toolkit/field_editor_words.h"
 #include "scoring/alerts.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
@@ -137,6 +138,23 @@ std::string islandNeededHint(const ContestLog& log, const std::string& reference
   if (cw == '0' && ssb == '0') return hint + "CW & SSB ";
   return hint + (cw == '0' ? "CW " : "SSB ");
 }
+
+namespace {
+
+// A word the dispatch would take as a command rather than a callsign: the
+// command words, OPR..., and the band and mode-and-band words, whose digit
+// would otherwise let them pass as a callsign (B20, 40C).
+bool commandLike(const std::string& text) {
+  if (isCommandWord(text) || text.starts_with("OPR")) return true;
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view t = text;
+  if (t.size() > 1 && t[0] == 'B' && digits(t.substr(1))) return true;
+  return t.size() > 1 && (t.back() == 'C' || t.back() == 'S') && digits(t.substr(0, t.size() - 1));
+}
+
+}  // namespace
 
 EntryOutcome RunEntry(LoggingContext& ctx) {
   Host& host = ctx.host;
@@ -320,6 +338,10 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       cursor = 0;
       continue;
     }
+    // Asked to end (the terminal closed): what is typed is finished as a QSO
+    // or not at all; a command word or a number is never carried out now.
+    if (host.endRequested() && endKey == 1 && (allDigits == 1 || commandLike(text)))
+      return {EntryOutcome::NewEntry, ""};
     if (endKey == 1 && allDigits == 1) {
       int n = 0;  // the editor keeps it within a 16-bit number; cap it anyway
       for (char c : text) n = std::min(n * 10 + (c - '0'), 1'000'000);

@@ -50,9 +50,17 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   };
   ctx.commandSettings = &commands;
 
+  // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being
+  // typed field by field, with the usual checks, so a complete one is logged.
+  s.host.setFinishingKeys(std::vector<Key>(8, Key::character(chr::Enter)));
+  // The loop's sound switch is the live one, also when an end request unwinds the loop.
+  struct KeepSound {
+    LoggerSession& s;
+    LoggingContext& ctx;
+    ~KeepSound() { s.soundOn = ctx.soundOn; }
+  } keepSound{s, ctx};
   // The QSO limit ends the run as END does: header, configuration, end message.
   RunLoggingScreen(ctx);
-  s.soundOn = ctx.soundOn;
   return LoggingExit::End;
 }
 

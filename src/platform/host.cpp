@@ -14,6 +14,11 @@ void Host::tickIfDue(double now) {
   inTick_ = false;
 }
 
+Key Host::finishingKey() {
+  if (finishingUsed_ >= finishingKeys_.size()) throw EndRequested();
+  return finishingKeys_[finishingUsed_++];
+}
+
 std::string lineInput(Host& host, const std::string& prompt, int maxLength) {
   Screen& s = host.screen();
   s.print(prompt);

@@ -2,10 +2,12 @@
 
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 
@@ -46,12 +48,15 @@ class RealHost : public Host {
   ~RealHost() override { tone_->stop(); }
 
   bool keyWaiting() override {
+    if (endRequested()) return true;
     service(keys_.empty() ? 1 : 0);
-    return !keys_.empty();
+    return !keys_.empty() || endRequested();
   }
 
   Key readKey() override {
-    while (keys_.empty()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 50));
+    while (keys_.empty() && !endRequested()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 50));
+    // What was typed before the end was asked for still counts; then the finishing keys.
+    if (keys_.empty()) return finishingKey();
     Key k = keys_.front();
     keys_.pop_front();
     return k;
@@ -131,13 +136,14 @@ class RealHost : public Host {
     double now = steadySeconds();
     decoder_.feed(bytes, now);
     while (auto key = decoder_.next(now)) keys_.push_back(*key);
+    if (endSignalled()) requestEnd();
     if (terminal_.hungUp() && keys_.empty() && !decoder_.pending()) hangUp();
   }
 
-  // The terminal has gone: end as a hang-up ends a terminal program.
-  [[noreturn]] void hangUp() {
-    if (handleSignals_) raise(SIGHUP);
-    throw std::runtime_error("The terminal has gone away.");
+  // The terminal has gone: the program ends as on a hang-up, finishing first.
+  void hangUp() {
+    if (!handleSignals_) throw std::runtime_error("The terminal has gone away.");
+    requestEnd();
   }
 
   bool handleSignals_;
@@ -151,6 +157,14 @@ class RealHost : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
+  if (options.refuseBlindTerminal) {
+    if (!isatty(options.inFd))
+      throw std::runtime_error("standard input is not a terminal: keys would act on a screen nobody sees");
+    const char* env = std::getenv("TERM");
+    const std::string type = !options.terminalType.empty() ? options.terminalType : env ? env : "";
+    if (type == "dumb")
+      throw std::runtime_error("the terminal type is dumb: keys would act on a screen nobody sees");
+  }
   return std::make_unique<RealHost>(options);
 }
 

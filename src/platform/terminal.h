@@ -61,4 +61,8 @@ class Terminal {
 // Does nothing when no terminal is held.
 void emergencyTerminalRestore();
 
+// Whether SIGHUP or SIGTERM has come since the terminal was taken (with
+// signal handling on): the program is asked to finish and end.
+bool endSignalled();
+
 }  // namespace qz

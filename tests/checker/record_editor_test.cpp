@@ -160,6 +160,24 @@ TEST(RecordEditor, LeavingWithAnUnwritableRecordAsks) {
   }
 }
 
+// The terminal closes (SIGHUP, SIGTERM) while a row is being changed: the
+// change is written before the program ends.
+TEST(RecordEditor, AClosedTerminalWritesTheRowBeingChanged) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  TestHost host;
+  host.type("1\r").pressExtended(scan::Down).pressExtended(scan::End);
+  for (int i = 0; i < 10; ++i) host.pressExtended(scan::Left);  // column 44 of QSO 2
+  host.type("d");
+  host.hangUpWhenDone = true;
+  EXPECT_THROW(runQzicheck(host, std::string("GB0ISL")), EndRequested);
+  std::string expected = before;
+  ASSERT_EQ(expected[13 * 56 + 43], ' ');
+  expected[13 * 56 + 43] = 'D';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+}
+
 TEST(RecordEditor, ScreenDescriptionAndScrolling) {
   TempDir dir;
   copyFixture(dir);

@@ -77,6 +77,42 @@ TEST(LoggingLoop, NosoundAlsoSilencesTheSetupQuestions) {
   EXPECT_TRUE(host.tones.events.empty());
 }
 
+// The terminal closes (SIGHUP, SIGTERM) while a QSO is being typed: what is
+// typed is finished with the usual checks and logged when complete; a command
+// word or a number is never carried out; the settings are written and the run ends.
+TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
+  struct Case {
+    const char* typed;
+    bool logged;
+  } cases[] = {
+      {"EA8ZZ\r7\r4", true},  // the island typed, Enter not yet pressed
+      {"EA8ZZ", false},        // the callsign alone: no serial, so no QSO
+      {"EA8ZZ\r7", true},      // the island field left as it opened (none)
+      {"20M", false},          // a band word
+      {"DOS", false},
+      {"12", false},           // a QSO number or a frequency
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestHost host;
+    LoggingLoop loop;
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r");
+    host.type(c.typed);
+    host.hangUpWhenDone = true;
+    ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0) << c.typed;
+    EXPECT_EQ(host.shellRuns, 0) << c.typed;
+    std::string file = dir.read("IOTA26.ALL");
+    EXPECT_FALSE(dir.read("QZCONFIG.TXT").empty()) << c.typed;
+    if (!c.logged) {
+      EXPECT_EQ(file.size(), 12u * 56) << c.typed;
+      continue;
+    }
+    ASSERT_EQ(file.size(), 13u * 56) << c.typed;
+    EXPECT_EQ(file.substr(12 * 56, 7), "03EA8ZZ") << c.typed;
+    EXPECT_EQ(file.substr(34, 6), "     1") << c.typed;  // with its header
+  }
+}
+
 // A contest file of this station (G3ABC, CW, single operator) with n QSOs.
 std::string contestWith(int qsos) {
   auto line = [](std::string text) {

@@ -22,8 +22,12 @@ TestHost& TestHost::press(Key key) {
 }
 
 bool TestHost::keyWaiting() {
-  if (!keys_.empty()) {
+  if (!keys_.empty() || endRequested()) {
     idlePolls_ = 0;
+    return true;
+  }
+  if (hangUpWhenDone) {
+    requestEnd();
     return true;
   }
   // Each empty poll takes a millisecond of virtual time, so idle loops see the clock move.
@@ -35,6 +39,8 @@ bool TestHost::keyWaiting() {
 
 Key TestHost::readKey() {
   tickIfDue(now_);
+  if (keys_.empty() && hangUpWhenDone) requestEnd();
+  if (keys_.empty() && endRequested()) return finishingKey();
   if (keys_.empty()) throw ScriptExhausted();
   Key k = keys_.front();
   keys_.pop_front();
