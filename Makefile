@@ -21,6 +21,8 @@ asan: deps
 
 bench: build
 	for b in build/default/bench/bench_*; do $$b; done
+	bench/idle_load.sh
+	bench/memory_peak.sh
 
 clean:
 	rm -rf build

@@ -187,7 +187,8 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
   return false;
 }
 
-bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error) {
+bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
+                              bool sync) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
@@ -220,6 +221,29 @@ bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::stri
     ::fdatasync(fd_);
     return false;
   }
+  return !sync || syncData(fd_, error);
+}
+
+bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
+                               std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  for (const auto& [number, text] : records) {
+    if (S_ISREG(st.st_mode) && number >= 1 &&
+        static_cast<off_t>(number) * kRecordBytes > st.st_size) {
+      error = "record " + std::to_string(number) + " is past the end of the file";
+      return false;
+    }
+  }
+  for (const auto& [number, text] : records)
+    if (!writeRecord(number, text, error, false)) return false;
   return syncData(fd_, error);
 }
 

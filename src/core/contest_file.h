@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/qso_record.h"
@@ -74,7 +75,12 @@ class ContestFile {
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole).
-  bool writeRecord(int recordNumber, std::string_view text, std::string& error);
+  // sync false leaves the fdatasync to the caller (writeRecords).
+  bool writeRecord(int recordNumber, std::string_view text, std::string& error, bool sync = true);
+  // Rewrites several records that lie inside the file, each through
+  // writeRecord, and makes them durable together with one fdatasync: an edit
+  // that re-scores many QSOs costs one sync. The file never changes length.
+  bool writeRecords(const std::vector<std::pair<int, std::string>>& records, std::string& error);
   bool writeHeader(const ContestHeader& header, std::string& error) {
     return writeRecord(1, formatHeader(header), error);
   }

@@ -1,15 +1,50 @@
-// The edit mode of earlier QSOs, reached from the callsign field.
-// Until it is built here the keys and a typed QSO number start a new entry.
+// The edit mode of earlier QSOs, reached from the callsign field: Up and Down
+// on the empty field, and a typed QSO number.
 #include "logger/commands.h"
+#include "logger/edit_mode.h"
 
 namespace qz {
 
-std::optional<CommandResult> EditModeKey(LoggingContext&, const CommandRequest&) {
+std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandRequest& request) {
+  if (request.hotKey != 0 || !request.fieldText.empty()) return std::nullopt;
+  const LogWinState& window = ctx.windows.logWin;
+  const int last = ctx.log.count();
+  if (request.keyCode == 72) {  // Up: the QSO at the bottom of the log window
+    const int n = std::min(window.bottom(), last);
+    if (n >= 1) EditQso(ctx, n, logkey::EditUp);
+    return CommandResult{CommandResult::NewEntry, "", ""};
+  }
+  if (request.keyCode == 80) {  // Down: the one after, when the window is scrolled back
+    const int n = window.last;
+    if (n >= 1 && n <= last) EditQso(ctx, n, logkey::EditDown);
+    return CommandResult{CommandResult::NewEntry, "", ""};
+  }
   return std::nullopt;
 }
 
-CommandResult EditQsoRequest(LoggingContext&, const CommandRequest& request) {
-  return {CommandResult::NewEntry, "", request.fieldText};
+CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request) {
+  const int n = request.number;
+  if (n < 1 || n > ctx.log.count()) {
+    CommandRequest qsy = request;
+    qsy.kind = CommandRequest::Qsy;
+    return QsyRequest(ctx, qsy);
+  }
+  // A number that is also a frequency of 160, 80 or 40 m: with a radio linked
+  // the operator says which is meant.
+  if (request.word == "ASK" && RigLinked(ctx)) {
+    Screen& s = ctx.host.screen();
+    s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+    s.put(25, 2, "Edit or QSY  E/Q ", ctx.colours.messageFg, ctx.colours.messageBg);
+    const Key answer = ctx.host.readKey();
+    s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+    if (!answer.isExtended() && (answer.ch == 'Q' || answer.ch == 'q')) {
+      CommandRequest qsy = request;
+      qsy.kind = CommandRequest::Qsy;
+      return QsyRequest(ctx, qsy);
+    }
+  }
+  EditQso(ctx, n, logkey::EditCentre);
+  return {CommandResult::NewEntry, "", ""};
 }
 
 }  // namespace qz

@@ -77,6 +77,7 @@ struct LoggingContext {
   // Rig control.
 
   // The edit mode.
+  int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
 };

@@ -1,5 +1,6 @@
 #include "platform/host.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qz {
@@ -17,6 +18,13 @@ void Host::tickIfDue(double now) {
 Key Host::finishingKey() {
   if (finishingUsed_ >= finishingKeys_.size()) throw EndRequested();
   return finishingKeys_[finishingUsed_++];
+}
+
+bool Host::waitForKey(double seconds) {
+  const long polls = std::lround(std::max(0.0, seconds) * 1000);
+  for (long i = 0; i < polls; ++i)
+    if (keyWaiting()) return true;
+  return keyWaiting();
 }
 
 std::string lineInput(Host& host, const std::string& prompt, int maxLength) {

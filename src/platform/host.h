@@ -37,6 +37,11 @@ class Host {
   virtual bool keyWaiting() = 0;
   // Waits for a key (firing the tick meanwhile) and returns it.
   virtual Key readKey() = 0;
+  // Waits at most the given seconds for a key, firing the tick meanwhile; true
+  // when one is waiting. The default polls keyWaiting once a millisecond of
+  // the clock; the real host sleeps in the kernel until a key, the next
+  // second or the end of the wait, whichever comes first.
+  virtual bool waitForKey(double seconds);
   virtual bool capsLock() = 0;
 
   // Clock.

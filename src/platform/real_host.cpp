@@ -53,8 +53,25 @@ class RealHost : public Host {
     return !keys_.empty() || endRequested();
   }
 
+  // Sleeps in poll() until a key, the next second (for the tick) or the end
+  // of the wait: an idle logger wakes a few times a second, not a thousand.
+  bool waitForKey(double seconds) override {
+    const double end = steadySeconds() + std::clamp(seconds, 0.0, 86400.0);
+    for (;;) {
+      if (!keys_.empty() || endRequested()) return true;
+      const double left = end - steadySeconds();
+      if (left <= 0) break;
+      int ms = static_cast<int>(std::ceil(left * 1000));
+      if (decoder_.pending()) ms = std::min(ms, 5);  // the rest of an escape sequence
+      service(waitUntilNextSecond(ms));
+    }
+    service(0);
+    return !keys_.empty() || endRequested();
+  }
+
   Key readKey() override {
-    while (keys_.empty() && !endRequested()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 50));
+    while (keys_.empty() && !endRequested())
+      service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
     // What was typed before the end was asked for still counts; then the finishing keys.
     if (keys_.empty()) return finishingKey();
     Key k = keys_.front();

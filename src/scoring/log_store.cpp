@@ -43,8 +43,7 @@ std::vector<int> PackedQsoList::numbers() const {
 ContestLog::ContestLog()
     : IotaWorked(kIslands + 1, std::string(12, '0')),
       PfxQsos(kPairCodes + 1),
-      SfxQsos(kPairCodes + 1),
-      iotaQsos_((kIslands + 1) * kBandSlots * 2) {}
+      SfxQsos(kPairCodes + 1) {}
 
 size_t ContestLog::iotaSlot(int island, int band, int mode) {
   if (island < 1 || island > kIslands || band < 1 || band > kBandSlots || mode < 1 || mode > 2)
@@ -58,7 +57,9 @@ PackedQsoList& ContestLog::IotaQsos(int island, int band, int mode) {
 }
 
 const PackedQsoList& ContestLog::IotaQsos(int island, int band, int mode) const {
-  return iotaQsos_[iotaSlot(island, band, mode)];
+  static const PackedQsoList kNone;
+  auto found = iotaQsos_.find(iotaSlot(island, band, mode));
+  return found == iotaQsos_.end() ? kNone : found->second;
 }
 
 int& ContestLog::ContMults(int continent, int band, int mode) {

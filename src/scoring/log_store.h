@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/qso_record.h"
@@ -94,7 +95,9 @@ struct ContestLog {
 
  private:
   static size_t iotaSlot(int island, int band, int mode);
-  std::vector<PackedQsoList> iotaQsos_;
+  // Only the island, band and mode slots that hold a QSO: a full table of
+  // every slot is 2.7 MB of empty lists.
+  std::unordered_map<size_t, PackedQsoList> iotaQsos_;
   std::array<int, (kContinents + 1) * (kBandSlots + 1) * 3> contMults_{};
 };
 

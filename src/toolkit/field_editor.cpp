@@ -12,7 +12,9 @@ namespace qz {
 
 namespace {
 
-constexpr int kIdlePolls = 500;
+// The editor hands the callsign field back after 500 idle polls of the
+// keyboard, a millisecond each: half a second without a key.
+constexpr double kIdleSeconds = 0.5;
 constexpr int kMessageFg = 15;
 
 // Codes of the editor's own, beside the scan codes it passes back unchanged.
@@ -143,17 +145,13 @@ void FieldEditor::run() {
     if (!empty() && sh_.UndoHeld) dropUndo();
     drawText();
     placeCursor();
-    int idle = 0;
-    while (!host_.keyWaiting()) {
-      if (++idle > kIdlePolls) {
-        idle = 0;
-        refreshCaps();
-        if (callMode()) {
-          curpos_ = pos_;
-          endkey_ = 0;
-          finish();
-          return;
-        }
+    while (!host_.waitForKey(kIdleSeconds)) {
+      refreshCaps();
+      if (callMode()) {
+        curpos_ = pos_;
+        endkey_ = 0;
+        finish();
+        return;
       }
     }
     Key key = host_.readKey();

@@ -211,6 +211,30 @@ TEST(ContestFile, RecordsPastTheEndOrBeforeTheStartAreRefused) {
   EXPECT_EQ(dir.read("FRED.ALL").size(), 13u * 56);
 }
 
+TEST(ContestFile, SeveralRecordsRewrittenInPlaceKeepTheLength) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  for (int n = 1; n <= 3; ++n)
+    ASSERT_TRUE(file.appendLine(qsoRecord("G3AB" + std::to_string(n), n), error));
+  ASSERT_TRUE(file.writeRecords({{15, qsoRecord("K1AA", 3)}, {13, qsoRecord("DL1XYZ", 1)}}, error))
+      << error;
+  // The file never grows here: a record at or past the end refuses the whole
+  // batch before anything is written.
+  EXPECT_FALSE(file.writeRecords({{14, qsoRecord("F5AB", 2)}, {16, qsoRecord("F5CD", 4)}}, error));
+  EXPECT_NE(error.find("past the end"), std::string::npos);
+  file.close();
+  auto lines = readLines("FRED.ALL");
+  ASSERT_TRUE(lines);
+  ASSERT_EQ(lines->size(), 15u);
+  EXPECT_EQ(dir.read("FRED.ALL").size(), 15u * 56);
+  EXPECT_EQ((*lines)[12], qsoRecord("DL1XYZ", 1));
+  EXPECT_EQ((*lines)[13], qsoRecord("G3AB2", 2));
+  EXPECT_EQ((*lines)[14], qsoRecord("K1AA", 3));
+}
+
 TEST(ContestFile, WritesToAClosedFileFail) {
   ContestFile file;
   std::string error;

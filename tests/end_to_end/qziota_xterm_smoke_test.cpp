@@ -105,9 +105,10 @@ class LoggerInXterm {
             "-xrm", "XTerm*VT100.translations: #override Ctrl Shift <Key>F12: print-immediate()",
             "-e", "sh", "-c", logger},
         dir, -1, display);
-    for (int i = 0; i < 100 && window_.empty(); ++i) {
-      window_ = xdotool("search --class xterm");
-      if (window_.empty()) std::this_thread::sleep_for(100ms);
+    // A loaded machine can take a while to bring the window up.
+    for (int i = 0; i < 300 && window_.empty() && xterm_->alive(); ++i) {
+      window_ = xdotool("search --onlyvisible --class xterm");
+      if (window_.empty()) std::this_thread::sleep_for(200ms);
     }
     if (auto nl = window_.find('\n'); nl != std::string::npos) window_.resize(nl);
     if (!window_.empty()) xdotool("windowfocus --sync " + window_);

@@ -65,6 +65,27 @@ TEST(RealHost, PauseWaitsFiresTheTickAndKeepsTypedKeys) {
   EXPECT_TRUE(d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31);
 }
 
+TEST(RealHost, WaitForKeySleepsUntilTheKeyOrTheEndOfTheWait) {
+  FakeTerminalWindow window(80, 25);
+  auto host = makeRealHost(on(window));
+  int ticks = 0;
+  host->setTick([&] { ++ticks; });
+  host->screen().put(1, 1, "IDLE", 7, 0);
+  double before = host->timeOfDay();
+  EXPECT_FALSE(host->waitForKey(1.1));  // nobody types: the whole wait
+  double waited = host->timeOfDay() - before;
+  if (waited < 0) waited += 86400;
+  EXPECT_GE(waited, 1.1);
+  EXPECT_GE(ticks, 1);  // the tick still comes once a second
+  EXPECT_NE(window.output().find("IDLE"), std::string::npos);
+
+  window.type("\x1b[A" "q");  // an escape sequence and a key, in the middle of a long wait
+  EXPECT_TRUE(host->waitForKey(30));
+  EXPECT_EQ(host->readKey(), Key::extended(scan::Up));
+  EXPECT_TRUE(host->waitForKey(30));
+  EXPECT_EQ(host->readKey(), Key::character('q'));
+}
+
 TEST(RealHost, ShellRunsAndTheScreenIsRepaintedAfterwards) {
   test::TempDir dir;
   dir.write("shell.sh", "#!/bin/sh\ntouch shell-ran\n");

@@ -1,0 +1,103 @@
+// One edit in edit mode that re-scores a station with 20 QSOs on a log of
+// 11,000: the island reference of one of its QSOs changed, which moves all 20
+// between island lists, re-computes their points and multiplier flags and the
+// totals. Measured in memory, and as the logger does it, with every changed
+// record rewritten in place and one fdatasync. The contest file lives in the
+// temporary directory (TMPDIR).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench_support.h"
+#include "core/contest_file.h"
+#include "scoring/rescore.h"
+
+namespace {
+
+constexpr int kStationQsos = 20;
+
+struct Workload {
+  qz::ContestLog log;
+  std::vector<int> station;  // the QSO numbers of the station, spread through the log
+  qz::RescoreRules rules{bench::kOwn, [](const std::string&) { return std::string("EU:G"); }};
+};
+
+Workload& workload() {
+  static Workload w = [] {
+    Workload w;
+    bench::EntrySource source(777);
+    const char* forms[] = {"ZZ9ZZ", "ZZ9ZZ/P", "EA8/ZZ9ZZ", "ZZ9ZZ/QRP"};
+    const int every = qz::kQsoLimit / kStationQsos;
+    for (int q = 1; q <= qz::kQsoLimit; ++q) {
+      qz::QsoEntry e = source.entry();
+      if (q % every == 0 && static_cast<int>(w.station.size()) < kStationQsos) {
+        const int k = static_cast<int>(w.station.size());
+        e.call = forms[k % 4];
+        e.band = 1 + k % 5;
+        e.mode = 1 + (k / 5) % 2;
+        e.iota = "EU005";
+        w.station.push_back(q);
+      }
+      bench::commit(w.log, e);
+    }
+    return w;
+  }();
+  return w;
+}
+
+qz::QsoChange referenceChange(const qz::ContestLog& log, int q, const char* iota) {
+  const std::string& r = log.record(q);
+  return {std::string(qz::fieldOf(r, qz::rec::Call)), iota,
+          std::string(qz::fieldOf(r, qz::rec::RstSent)),
+          std::string(qz::fieldOf(r, qz::rec::RstRcvd)),
+          std::string(qz::fieldOf(r, qz::rec::Serial))};
+}
+
+void BM_RescoreStation(benchmark::State& state) {
+  Workload& w = workload();
+  const int q = w.station[kStationQsos / 2];
+  bool other = false;
+  size_t records = 0;
+  for (auto _ : state) {
+    other = !other;
+    auto changed =
+        qz::ApplyQsoChange(w.log, w.rules, q, referenceChange(w.log, q, other ? "OC001" : "EU005"));
+    records += changed.size();
+    benchmark::DoNotOptimize(w.log.totals.points);
+  }
+  state.counters["records"] =
+      benchmark::Counter(static_cast<double>(records), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_RescoreStation)->Unit(benchmark::kMicrosecond);
+
+void BM_EditWithRewrite(benchmark::State& state) {
+  Workload& w = workload();
+  const std::string path = bench::writeContestFile(w.log, "bench_rescore.ALL");
+  qz::ContestFile file;
+  std::string error;
+  if (!file.open(path, error)) {
+    state.SkipWithError(("cannot open the contest file: " + error).c_str());
+    return;
+  }
+  const int q = w.station[kStationQsos / 2];
+  bool other = false;
+  for (auto _ : state) {
+    other = !other;
+    auto changed =
+        qz::ApplyQsoChange(w.log, w.rules, q, referenceChange(w.log, q, other ? "OC001" : "EU005"));
+    std::vector<std::pair<int, std::string>> records;
+    for (int c : changed) records.emplace_back(c + qz::kFirstQsoLine - 1, w.log.record(c));
+    if (!file.writeRecords(records, error)) {
+      state.SkipWithError(("write failed: " + error).c_str());
+      break;
+    }
+  }
+  file.close();
+  std::filesystem::remove(path);
+}
+// Wall time: the cost is the wait for the disk, not the processor.
+BENCHMARK(BM_EditWithRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,343 @@
+#include "logger/edit_mode.h"
+
+#include <gtest/gtest.h>
+
+#include "core/contest_file.h"
+#include "logger/commands.h"
+#include "support/log_consistency.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kF1 = 59, kF2 = 60;
+const int kAltY = scan::altLetter('Y');
+
+// A test host that lets a test step in whenever the program waits for a key.
+class HookHost : public test::TestHost {
+ public:
+  Key readKey() override {
+    if (beforeKey) beforeKey();
+    return TestHost::readKey();
+  }
+  std::function<void()> beforeKey;
+};
+
+CountryFound countryOf(const std::string& call) {
+  if (call.rfind("EA8", 0) == 0) return {1, "Canary Islands", "AF", "AF:EA8"};
+  if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
+  if (call.rfind("G", 0) == 0) return {3, "England", "EU", "EU:G"};
+  return {};
+}
+
+// The logging screen over a new contest TEST.ALL in a temporary directory.
+struct Logger {
+  test::TempDir dir;
+  HookHost host;
+  FieldEditorShared editor;
+  int insert = 0;
+  RunState run;
+  ContestLog log;
+  ContestFile file;
+  OperatingTime operatingTime{ContestHeader{}};
+  WindowSet windows{host, log};
+  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
+
+  explicit Logger(char rstAlways = 'Y') {
+    std::string error;
+    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
+    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
+    run.contest = "TEST";
+    run.band = 3;
+    run.modeText = "CW";
+    run.modeIndex = 1;
+    run.modeCategory = "CW";
+    run.rstAlways = rstAlways;
+    ctx.own = {"G4ZZZ", "", "EU:G"};
+    ctx.lookupCountry = countryOf;
+    ctx.islandName = [](const std::string&) { return std::string("An Island"); };
+  }
+
+  Logger& keys(const std::string& text) {
+    host.type(text);
+    return *this;
+  }
+  Logger& key(int scanCode) {
+    host.pressExtended(scanCode);
+    return *this;
+  }
+  // Runs the screen on the queued keys; false when the script ran out first.
+  bool run_() {
+    try {
+      return RunLoggingScreen(ctx) == LoopExit::End;
+    } catch (const test::ScriptExhausted&) {
+      return false;
+    }
+  }
+  bool end() {
+    host.type("END\r");
+    return run_();
+  }
+  std::vector<std::string> records() const {
+    auto lines = readLines("TEST.ALL");
+    return lines ? std::vector<std::string>(lines->begin() + 12, lines->end())
+                 : std::vector<std::string>{};
+  }
+  std::string fileBytes() const { return dir.read("TEST.ALL"); }
+  std::string row(int r) {
+    std::string out;
+    for (int c = 1; c <= kCols; ++c) out += static_cast<char>(host.screen().cell(r, c).ch);
+    return out;
+  }
+  // Both consistency rules against the file as written.
+  void expectConsistent() {
+    auto lines = readLines("TEST.ALL");
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(test::sameEngineState(log, test::loadedFrom(*lines)));
+    EXPECT_TRUE(test::scoredAsFromScratch(log, ctx.own, [](const std::string& call) {
+      return call.size() >= 3 ? countryOf(call).key : std::string();
+    }));
+  }
+};
+
+std::string callOf(const std::string& record) { return std::string(fieldOf(record, rec::Call)); }
+
+// Two QSOs with G1AAA on 20 m CW (the second a dupe), one with EA8ZZ on AF004.
+void logThree(Logger& l) { l.keys("G1AAA\r1\r\r").keys("G1AAA\r2\r\r").keys("EA8ZZ\r3\r4\r"); }
+
+TEST(EditMode, RenamingTheFirstOfTwoDupesFreesTheSecond) {
+  Logger l;
+  logThree(l);
+  l.keys("1\r").keys(
+      "\x1b"
+      "G3CCC\r");
+  ASSERT_TRUE(l.end());
+  auto r = l.records();
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_EQ(callOf(r[0]), "G3CCC       ");
+  EXPECT_EQ(fieldOf(r[1], rec::Dupe), " ");
+  EXPECT_EQ(l.log.totals.dupes, 0);
+  EXPECT_EQ(l.log.totals.points, 2 + 2 + 15);  // England is the own country
+  EXPECT_EQ(l.ctx.lastLoggedCall, "G3CCC");
+  l.expectConsistent();
+}
+
+TEST(EditMode, EnterWithoutChangesWritesNothing) {
+  Logger l;
+  logThree(l);
+  ASSERT_FALSE(l.run_());
+  const std::string before = l.fileBytes();
+  std::string editing;
+  l.host.beforeKey = [&] {
+    if (editing.empty() && l.ctx.editingQso != 0) editing = l.row(25);
+  };
+  l.key(kUp).keys("\r");
+  ASSERT_TRUE(l.end());
+  EXPECT_EQ(editing.substr(1, 15), "Editing QSO  3 ");
+  // Only the header moves on at END; every QSO record is as it was.
+  EXPECT_EQ(l.fileBytes().substr(56), before.substr(56));
+  EXPECT_EQ(l.ctx.editingQso, 0);
+  EXPECT_EQ(l.editor.BrowseState, 0);
+}
+
+TEST(EditMode, SerialOnlyRewritesOneRecordAndLeavesTheTotals) {
+  Logger l;
+  logThree(l);
+  ASSERT_FALSE(l.run_());
+  const ScoreTotals totals = l.log.totals;
+  const auto before = l.records();
+  l.keys("2\r").keys("\t").keys("\b77\r");  // reports fixed: Tab goes to the serial
+  ASSERT_TRUE(l.end());
+  auto after = l.records();
+  EXPECT_EQ(fieldOf(after[1], rec::Serial), "0077");
+  EXPECT_EQ(after[0], before[0]);
+  EXPECT_EQ(after[2], before[2]);
+  EXPECT_EQ(l.log.totals.points, totals.points);
+  EXPECT_EQ(l.log.totals.mults, totals.mults);
+  EXPECT_EQ(l.log.totals.dupes, totals.dupes);
+  l.expectConsistent();
+}
+
+TEST(EditMode, MovingBetweenQsos) {
+  struct Case {
+    const char* name;
+    std::vector<int> moves;  // keys on the untouched callsign field
+    int edited;              // the QSO whose call then changes; 0: the edit has ended
+  } cases[] = {
+      {"Up then Up", {kUp}, 2},
+      {"Up on QSO 1 stays", {kUp, kUp, kUp}, 1},
+      {"Down past the end ends", {kDown}, 0},
+      {"PgUp goes six back, not below 1", {kPgUp}, 1},
+      {"PgDn past the end ends", {kPgDn}, 0},
+  };
+  for (const auto& c : cases) {
+    Logger l;
+    logThree(l);
+    l.key(kUp);  // the last QSO, 3
+    for (int k : c.moves) l.key(k);
+    l.keys("\x1bG7XYZ\r");
+    if (c.edited == 0) l.keys("1\r\r");  // the exchange of the new QSO
+    ASSERT_TRUE(l.end()) << c.name;
+    auto r = l.records();
+    const int renamed = c.edited == 0 ? 4 : c.edited;  // else logged as a new QSO
+    for (int q = 1; q <= static_cast<int>(r.size()); ++q)
+      EXPECT_EQ(callOf(r[static_cast<size_t>(q - 1)]) == "G7XYZ       ", q == renamed)
+          << c.name << " QSO " << q;
+    EXPECT_EQ(r.size(), c.edited == 0 ? 4u : 3u) << c.name;
+    l.expectConsistent();
+  }
+}
+
+TEST(EditMode, BandMovesWrapRoundAndAreWrittenAtOnce) {
+  struct Case {
+    int band, key, after;
+  } cases[] = {{5, kF2, 1}, {1, kF1, 5}, {3, kF1, 2}};
+  for (const auto& c : cases) {
+    Logger l;
+    l.run.band = c.band;
+    l.keys("G1AAA\r1\r\r");
+    l.key(kUp).key(c.key).key(kAltY);  // the move is kept though the edit is left
+    ASSERT_TRUE(l.end());
+    auto r = l.records();
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(fieldOf(r[0], rec::Band), std::string(1, static_cast<char>('0' + c.after)));
+    EXPECT_EQ(l.log.totals.band[static_cast<size_t>(c.after)].qsos, 1);
+    EXPECT_EQ(l.run.band, c.band);  // the band in use is back
+    l.expectConsistent();
+  }
+}
+
+TEST(EditMode, ReferenceChangeGoesToEveryQsoOfTheStation) {
+  Logger l;
+  l.keys("EA8ZZ\r1\r4\r");  // AF004 on 20 m
+  l.keys("B15\r");
+  l.keys("EA8ZZ/P\r2\r\r");  // 15 m, AF004 taken from the log
+  l.keys("1\r").keys("\t\t").keys(
+      "\x1b"
+      "AF7\r");  // call, serial, then the IOTA field
+  ASSERT_TRUE(l.end());
+  auto r = l.records();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(fieldOf(r[0], rec::Iota), "AF007");
+  EXPECT_EQ(fieldOf(r[1], rec::Iota), "AF007");
+  EXPECT_EQ(l.log.totals.mults, 2);
+  l.expectConsistent();
+}
+
+TEST(EditMode, RefusalsKeepTheFieldOpen) {
+  Logger l('N');
+  l.keys("G1AAA\r\r\r1\r\r");
+  std::vector<std::string> messages;
+  l.host.beforeKey = [&] { messages.push_back(l.row(25)); };
+  l.key(kUp).keys(
+      "\x1b"
+      "123\r");  // digits only
+  l.key(kAltY);
+  l.key(kUp).keys("\t").keys(
+      "\x1b"
+      "100\r");  // a report of 100
+  l.key(kAltY);
+  ASSERT_TRUE(l.end());
+  auto has = [&](const std::string& text) {
+    return std::any_of(messages.begin(), messages.end(),
+                       [&](const std::string& m) { return m.substr(1, text.size()) == text; });
+  };
+  EXPECT_TRUE(has(kEditCallNeedsLetter));
+  EXPECT_TRUE(has(kEditRstInvalid));
+  EXPECT_EQ(callOf(l.records()[0]), "G1AAA       ");
+  EXPECT_EQ(fieldOf(l.records()[0], rec::RstSent), "599");
+}
+
+TEST(EditMode, ReportsFollowTheQsosOwnMode) {
+  Logger l('N');
+  l.run.modeText = "SSB";
+  l.run.modeIndex = 2;
+  l.run.modeDigit = '1';
+  l.keys("G1AAA\r\r\r1\r\r");  // an SSB QSO, reports 59
+  l.run_();
+  l.run.modeText = "CW";  // edited from a CW run, the QSO keeps its two-digit reports
+  l.run.modeIndex = 1;
+  l.run.modeDigit = '0';
+  // Tab on to the report received; Enter there applies.
+  l.keys("1\r")
+      .keys("\t")
+      .keys(
+          "\x1b"
+          "57\t")
+      .keys(
+          "\x1b"
+          "44\r");
+  ASSERT_TRUE(l.end());
+  const std::string r = l.records()[0];
+  EXPECT_EQ(fieldOf(r, rec::Mode), "1");
+  EXPECT_EQ(fieldOf(r, rec::RstSent), "57 ");
+  EXPECT_EQ(fieldOf(r, rec::RstRcvd), "44 ");
+  l.expectConsistent();
+}
+
+TEST(EditMode, AbandonedEditLeavesRecordAndTotals) {
+  Logger l;
+  logThree(l);
+  l.keys("1\r").keys("G9").key(kAltY);  // typed over, then Alt-Y
+  ASSERT_TRUE(l.end());
+  EXPECT_EQ(callOf(l.records()[0]), "G1AAA       ");
+  EXPECT_EQ(l.log.totals.dupes, 1);
+}
+
+TEST(EditMode, AFailedWriteIsAskedAgainUntilItIsOnDisk) {
+  Logger l;
+  logThree(l);
+  ASSERT_FALSE(l.run_());
+  l.file.close();  // every write now fails
+  bool asked = false;
+  l.host.beforeKey = [&] {
+    if (!asked && l.row(25).find("Cannot write TEST.ALL") != std::string::npos) {
+      asked = true;
+      std::string error;
+      ASSERT_TRUE(l.file.open("TEST.ALL", error));
+    }
+  };
+  l.keys("1\r")
+      .keys(
+          "\x1b"
+          "G3CCC\r")
+      .keys("R");
+  ASSERT_TRUE(l.end());
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(callOf(l.records()[0]), "G3CCC       ");
+  l.expectConsistent();
+}
+
+TEST(EditMode, NumbersInTheFrequencyRangesAreEditedWithoutARadio) {
+  Logger l;
+  l.file.close();
+  std::string bytes;
+  for (int q = 1; q <= 1801; ++q) {
+    QsoEntry e;
+    e.call = "G" + std::to_string(q) + "AA";
+    e.band = 3;
+    e.mode = 1;
+    e.date = "220726";
+    e.time = "120000";
+    e.rstSent = e.rstRcvd = "599";
+    e.serial = "0001";
+    e.countryKey = "EU:G";
+    bytes += LogQso(l.log, e, l.ctx.own).record + "\r\n";
+  }
+  ContestHeader header;
+  header.qsoCount = 1801;
+  std::string head = formatHeader(header) + "\r\n";
+  for (int i = 0; i < kStationLines; ++i) head += std::string(kRecordLength, ' ') + "\r\n";
+  l.dir.write("TEST.ALL", head + bytes);
+  std::string error;
+  ASSERT_TRUE(l.file.open("TEST.ALL", error));
+  ASSERT_FALSE(RigLinked(l.ctx));
+  l.keys("1801\r").keys(
+      "\x1b"
+      "G1ZZZ\r");
+  ASSERT_TRUE(l.end());
+  EXPECT_EQ(callOf(l.records()[1800]), "G1ZZZ       ");
+}
+
+}  // namespace
+}  // namespace qz
