@@ -103,6 +103,7 @@ TEST(RecordEditor, AFailedWriteIsRetriedForThatRecord) {
   const std::string before = dir.read("GB0ISL.ALL");
   qz::test::FaultyFiles files;
   files.writeFault = {EIO, "GB0ISL.ALL", 1};
+  files.writeRoom = 20;  // a third of the record reaches the file before the failure
   files.syncFault = {EIO, "GB0ISL.ALL", 0};
   std::string row24, row25;
   struct WatchingHost : TestHost {
