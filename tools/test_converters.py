@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""The two data converters on small samples of their source layouts."""
+"""The data converters on small samples of their source layouts."""
 import os
 import sys
 import unittest
@@ -9,6 +9,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import convert_cty  # noqa: E402
 import convert_iota  # noqa: E402
+import convert_scp  # noqa: E402
 
 CTY_SAMPLE = (
     "Fiji:                     32:  56:  OC:  -17.78:  -177.92:   -12.0:  3D2:\n"
@@ -101,6 +102,71 @@ class ConvertIota(unittest.TestCase):
             data = source if isinstance(source, bytes) else source.encode("utf-8")
             with self.subTest(what), self.assertRaises(convert_iota.SourceError):
                 convert_iota.convert(data)
+
+
+def scp_lookup(database, fragment):
+    """The callsigns the logger lists for a fragment: the block of the
+    fragment's rarest pair (the later of equal ones), split on bytes below 10
+    from its second-last byte backwards, those holding the fragment."""
+    def value(ch):
+        return convert_scp.ALPHABET.index(ch) + 1
+
+    best = None
+    for a, b in zip(fragment, fragment[1:]):
+        at = (value(a) - 1) * 148 + (value(b) - 1) * 4
+        start = int.from_bytes(database[at:at + 3], "little")
+        end = int.from_bytes(database[at + 4:at + 7], "little")
+        if best is None or end - start <= best[1] - best[0]:
+            best = (start, end)
+    block = database[best[0]:best[1]]
+    calls, end = [], len(block) - 1
+    for i in range(len(block) - 2, -1, -1):
+        if block[i] < 10:
+            calls.append(block[i + 1:end].decode("ascii"))
+            end = i
+    return sorted(c for c in calls if c and fragment in c)
+
+
+class ConvertScp(unittest.TestCase):
+    SAMPLE = "# Release 2023\r\n#\r\nW1AW\r\nK1ABC\r\nDL1ABC\r\n\r\nG3XYZ\r\nK1ABC\r\nVP2V/W1AW\n"
+
+    def test_every_call_is_found_by_each_of_its_fragments(self):
+        database, calls, largest = convert_scp.convert(self.SAMPLE.encode())
+        self.assertEqual(calls, 5)  # K1ABC once
+        self.assertEqual(len(database[:convert_scp.INDEX_BYTES]), (37 * 37 + 1) * 4)
+        # The entry after the last pair's is the end of the file.
+        self.assertEqual(int.from_bytes(database[37 * 37 * 4:37 * 37 * 4 + 3], "little"),
+                         len(database))
+        self.assertEqual(scp_lookup(database, "1AB"), ["DL1ABC", "K1ABC"])
+        self.assertEqual(scp_lookup(database, "W1AW"), ["VP2V/W1AW", "W1AW"])
+        self.assertEqual(scp_lookup(database, "V/W"), ["VP2V/W1AW"])
+        self.assertEqual(scp_lookup(database, "XYZ"), ["G3XYZ"])
+        self.assertEqual(scp_lookup(database, "QQ"), [])
+        # "1A" is in four calls, in source order: a zero byte before each and one to close.
+        at = (convert_scp.value("1") - 1) * 148 + (convert_scp.value("A") - 1) * 4
+        start = int.from_bytes(database[at:at + 3], "little")
+        end = int.from_bytes(database[at + 4:at + 7], "little")
+        self.assertEqual(database[start:end], b"\0W1AW\0K1ABC\0DL1ABC\0VP2V/W1AW\0")
+        self.assertEqual(largest, max(end - start for start, end in self._blocks(database)))
+
+    @staticmethod
+    def _blocks(database):
+        for pair in range(37 * 37):
+            yield (int.from_bytes(database[pair * 4:pair * 4 + 3], "little"),
+                   int.from_bytes(database[pair * 4 + 4:pair * 4 + 7], "little"))
+
+    def test_refuses_what_it_does_not_understand(self):
+        bad = {
+            "lower case": "w1aw\n",
+            "a blank inside": "W1 AW\n",
+            "longer than twelve": "ABCDEFGHIJKLM\n",
+            "another character": "W1AW-1\n",
+            "no callsigns": "# only a comment\n",
+            "not ASCII": "W1\u00c5W\n",
+        }
+        for what, source in bad.items():
+            with self.subTest(what), self.assertRaises(convert_scp.SourceError):
+                convert_scp.convert(source.encode("utf-8"))
 
 
 if __name__ == "__main__":

@@ -19,3 +19,4 @@ cty_version=$(dpkg-query -W -f='${Version}' hamradio-files)
 python3 "$here/convert_iota.py" /usr/share/cqrlog/ctyfiles/iota.tbl "$data/IOTA.REF"
 python3 "$here/convert_cty.py" /usr/share/hamradio-files/cty.dat "$data/DXCC.CTY" \
   --note "cty.dat of the Debian package hamradio-files $cty_version"
+python3 "$here/convert_scp.py" /usr/share/hamradio-files/MASTER.SCP "$data/MASTER.DTA"

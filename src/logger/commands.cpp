@@ -67,6 +67,7 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
       c.nextQso = ctx.log.nextQso;
       c.messageFg = ctx.colours.messageFg;
       c.messageBg = ctx.colours.messageBg;
+      c.logging = &ctx;
       return loopResult(ctx, request.fromTimePrompt ? DispatchTimeWord(c, request.word)
                                                     : DispatchWord(c, request.word));
     }

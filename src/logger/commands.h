@@ -74,6 +74,9 @@ struct CommandContext {
   std::string ownCall;  // line 2 of the contest file
   int nextQso = 1;
   int messageFg = 15, messageBg = 0;  // row 25
+  // The logging screen, for the commands that work on its windows; null when
+  // a word is dispatched without one.
+  LoggingContext* logging = nullptr;
 };
 
 // What the logging loop does after a typed word.
@@ -89,7 +92,8 @@ struct CommandAction {
     DateQuestion,    // OFFLINE
     CommandShell,    // DOS
     EndRun,          // END
-    Refused,         // the own callsign: the field is cleared and re-opened
+    Refused,         // the own callsign, or a window left open (the sked list):
+                     // the field is cleared and re-opened
   } kind = NotACommand;
   int band = 0;         // BandChange
   std::string command;  // the command word that was performed

@@ -2,6 +2,8 @@
 // special keys, the callsign's checks and the exchange fields.
 #include <algorithm>
 
+#include "logger/auto_check.h"
+#include "logger/clock_tick.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "toolkit/field_editor_words.h"
@@ -169,6 +171,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   ctx.entry = kept ? *ctx.keptEntry : EntryState{};
   ctx.keptEntry.reset();
   EntryState& e = ctx.entry;
+  StartEntryChecks(ctx);
   if (!kept) {
     e.rstSent = e.rstRcvd = defaultReport(run.modeText);
     if (run.randomRst && !ctx.randomReport.report.empty()) {
@@ -220,18 +223,11 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
   s.put(24, 27, run.modeIndex == 1 ? " CW " : "SSB ", col.screenFg, col.screenBg);
-  if (run.realTime) {
-    host.setTick([&ctx, &s, col] {
-      long secs = static_cast<long>(ctx.host.timeOfDay());
-      const int row = s.row(), column = s.col(), fg = s.fg(), bg = s.bg();
-      s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
-            col.entryBg);
-      s.locate(row, column);
-      s.color(fg, bg);
-    });
-  } else {
+  // The clock runs in real-time logging only.
+  if (run.realTime)
+    host.setTick([&ctx] { ClockTick(ctx); });
+  else
     host.setTick(nullptr);
-  }
 
   std::string text = kept ? e.call : ctx.savedCall;
   ctx.savedCall.clear();
@@ -247,9 +243,11 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   for (;;) {
     int endKey = 0, keyCode = 0, allDigits = 0;
+    ctx.clock.inLoggingField = ctx.clock.inCallField = true;
     XXINPUT(host, ctx.editor, text, "C", 3, 12, kEntryRow, layout.callCol(), cursor, endKey,
             keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
             ctx.soundOn ? 1 : 0);
+    ctx.clock.inLoggingField = ctx.clock.inCallField = false;
     const int hotKey = ctx.editor.HotKey;
     ctx.editor.HotKey = 0;
     EntryOutcome out{EntryOutcome::NewEntry, ""};
@@ -280,13 +278,16 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       if (next == Next::EndsQso) endKey = 1;
     } else if (endKey == 0) {
       switch (keyCode) {
-        case 0:  // the editor's pause
+        case 0:  // the editor's pause: the automatic partial check
+          IdlePartialCheck(ctx, text);
+          break;
         case 59:
         case 60:
         case 134:  // F1, F2, F12
           break;
         case 299:  // Esc emptied the field
           ctx.windows.ScoreWin();
+          ctx.partial.display.clear();  // no partial-check list to pick from
           break;
         case 73:
         case 81:
@@ -310,21 +311,17 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           text.clear();
           cursor = 0;
           break;
-        case 65: {  // F7
-          CommandRequest memo;
-          memo.word = "MEMO";
-          memo.fieldText = text;
-          next = dispatchOutcome(DispatchCommand(ctx, memo), out);
-          if (next == Next::Callsign) next = Next::Reopen;
-          break;
-        }
         case 67:  // F9
           ctx.windows.StationWin(text.size() < 3 ? ctx.lastLoggedCall : text);
           break;
-        default:
-          next = dispatchOutcome(DispatchCommand(ctx, key), out);
+        default: {
+          const CommandResult result = DispatchCommand(ctx, key);
+          next = dispatchOutcome(result, out);
           if (next == Next::Callsign) next = Next::Reopen;
+          // Up or Down over the partial-check list: the call taken from it.
+          if (keyCode == 321 && next == Next::Reopen) text = result.fieldText;
           break;
+        }
       }
     }
     if (next == Next::Loop || next == Next::End || next == Next::NewEntry) return out;
@@ -395,9 +392,14 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
-      return DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.clock.inLoggingField = false;
+      const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
+      ctx.clock.inLoggingField = true;
+      return ends;
     };
+    ctx.clock.inLoggingField = true;  // the exchange fields are logging fields too
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
+    ctx.clock.inLoggingField = false;
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
     if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
     text = e.call;

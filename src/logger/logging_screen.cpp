@@ -67,6 +67,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
   syncWindows(ctx);
+  DateLine(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
   s.put(14, 1, " Band", fg, bg);

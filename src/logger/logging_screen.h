@@ -8,11 +8,15 @@
 #include "core/contest_file.h"
 #include "core/operating_time.h"
 #include "core/reference_data.h"
+#include "logger/clock_tick.h"
+#include "logger/help_pager.h"
+#include "logger/skeds.h"
 #include "logger/run_state.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
 #include "scoring/log_store.h"
+#include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
 #include "toolkit/field_editor.h"
@@ -71,6 +75,11 @@ struct LoggingContext {
   // section.
 
   // Help, skeds, the clock and the partial checks.
+  HelpPagerState help;
+  SkedBook skeds;
+  ClockState clock;
+  PartialCheckState partial;
+  int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
 

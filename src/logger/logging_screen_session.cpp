@@ -12,6 +12,7 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   ctx.own = {s.station.lines.call, s.station.lines.ownIota, s.station.ownCountry.key};
   ctx.soundOn = s.soundOn;
   useReferenceData(ctx, s.reference);
+  SkedLoad(ctx.skeds, SkedFilePath(s.file.path(), s.run.contest));
 
   // Cells keep background 0 on the status rows; palette entry 0 gives the tint.
   ctx.applyColours = [&] {
