@@ -69,9 +69,9 @@ void ignoreFileSizeSignal() {
 
 bool appendDurably(const std::string& path, std::string_view bytes, std::string& error) {
   ignoreFileSizeSignal();
-  int fd = fileLayer().open(path, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = fileLayer().open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error = systemReason(errno);
+    error = errno == ELOOP ? "it is a symbolic link" : systemReason(errno);
     return false;
   }
   off_t oldLength = ::lseek(fd, 0, SEEK_END);

@@ -24,7 +24,8 @@ void syncDirectoryOf(const std::string& path);
 void ignoreFileSizeSignal();
 
 // Appends bytes to a text file (created when missing) in one write and
-// syncs it; on failure the file is cut back to its old length.
+// syncs it; on failure the file is cut back to its old length. A symbolic
+// link in its place is refused, never followed.
 bool appendDurably(const std::string& path, std::string_view bytes, std::string& error);
 // Writes a whole new file (createFlag O_EXCL: only where none exists; O_TRUNC:
 // over one) and syncs it; a file that failed half-way is removed again. A
