@@ -1,9 +1,7 @@
 #include "checker/batch_mode.h"
 
-#include <filesystem>
 #include <ostream>
 #include <sstream>
-#include <system_error>
 
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
@@ -25,28 +23,6 @@ std::vector<std::string> splitList(const std::string& list) {
     if (!item.empty()) items.push_back(item);
   }
   return items;
-}
-
-// A file the load found no QSO line to refuse in is not therefore an empty
-// contest: without its header and all of its station lines it is damaged (an
-// empty file, a directory, a line of garbage, a copy cut short), and a script
-// must not take "nothing to do" for success. Empty when the file is whole.
-std::string damageOf(const std::string& fileName) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(fileName, ec))
-    return fileName + " is a directory, not a contest file";
-  std::optional<std::string> bytes = readFileBytes(fileName);
-  if (!bytes) return "The contest file " + fileName + " cannot be found.";
-  size_t start = 0;
-  for (int line = 1; line < kFirstQsoLine; ++line) {
-    size_t end = bytes->find('\n', start);
-    if (line == 1 && !isContestFile(bytes->substr(0, std::min(end, bytes->size()))))
-      return std::string(kNotContestFile);
-    if (end == std::string::npos)
-      return "The file is cut short in line " + std::to_string(line) + " of its station lines";
-    start = end + 1;
-  }
-  return {};
 }
 
 }  // namespace
@@ -138,7 +114,13 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
   }
 
-  const std::string fileName = contest + ".ALL";
+  // The contest's file whatever the case of its name, as the logger finds it.
+  const FileByName found = findIgnoringCase(contest + ".ALL");
+  if (found.ambiguous()) {
+    err << "qzicheck: " << found.clashMessage() << "\n";
+    return 1;
+  }
+  const std::string fileName = found.path;
   LoadResult loaded = loadContestFile(fileName);
   if (!loaded.ok()) {
     err << "qzicheck: " << fileName << ": " << loadErrorText(loaded, fileName) << "\n";
@@ -146,10 +128,6 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
   for (int q : loaded.wildcardCalls)
     err << "qzicheck: warning: QSO " << q << " has a callsign with * or ? - edit this call\n";
-  if (std::string damage = damageOf(fileName); !damage.empty()) {
-    err << "qzicheck: " << fileName << ": " << damage << "\n";
-    return 1;
-  }
   const CheckLog& log = loaded.log;
   const CheckTotals totals = countTotals(log);
   if (totals.qsoCount == 0) {

@@ -1,10 +1,13 @@
 #include "checker/check_log.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "checker/report_text.h"
+#include "core/contest_file.h"
+#include "core/contest_text.h"
 
 namespace qz::check {
 
@@ -52,7 +55,14 @@ std::vector<std::string> splitLines(std::string_view bytes) {
 
 LoadResult loadContest(std::string_view bytes) {
   LoadResult result;
-  std::vector<std::string> lines = splitLines(bytes);
+  // Read as the logger reads it, so both take the same files.
+  ContestText text = readContestText(bytes);
+  if (!text.accepted()) {
+    result.error = text.notContestFile ? LoadError::NotContestFile : LoadError::BadLayout;
+    result.lineFault = text.fault;
+    return result;
+  }
+  std::vector<std::string>& lines = text.lines;
   result.log.station = stationOf(lines);
   for (size_t i = kFirstQsoLine - 1; i < lines.size(); ++i) {
     int position = static_cast<int>(i) - (kFirstQsoLine - 2);
@@ -88,13 +98,14 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 }
 
 LoadResult loadContestFile(const std::string& path) {
-  std::optional<std::string> bytes = readFileBytes(path);
-  if (!bytes) {
+  std::string bytes, error;
+  if (!readFileWhole(path, bytes, error)) {
     LoadResult r;
-    r.error = LoadError::CannotOpen;
+    r.error = errno == ENOENT ? LoadError::CannotOpen : LoadError::CannotRead;
+    r.reason = error;
     return r;
   }
-  return loadContest(*bytes);
+  return loadContest(bytes);
 }
 
 std::string loadErrorText(const LoadResult& result, const std::string& fileName) {
@@ -103,6 +114,12 @@ std::string loadErrorText(const LoadResult& result, const std::string& fileName)
       return {};
     case LoadError::CannotOpen:
       return "The contest file " + fileName + " cannot be found.";
+    case LoadError::CannotRead:
+      return cannotReadMessage(fileName, result.reason);
+    case LoadError::NotContestFile:
+      return std::string(kNotContestFile);
+    case LoadError::BadLayout:
+      return fileName + ": " + (result.lineFault ? result.lineFault->text() : std::string());
     case LoadError::BadLength:
       return " Error loading QSO" + usualNumber(result.qsoPosition) + "   Length should be" +
              usualNumber(kRecordLength);

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/contest_text.h"
 #include "core/qso_record.h"
 
 namespace qz::check {
@@ -37,13 +38,18 @@ struct CheckLog {
   std::vector<std::string> qsos;  // each exactly 54 characters once the load has accepted them
 };
 
-enum class LoadError { None, CannotOpen, BadLength, BadBand, TooMany };
+// CannotOpen: no such file; CannotRead: there, but not readable (a directory,
+// no permission); NotContestFile and BadLayout: the reading both programs
+// share refused it (core/contest_text.h).
+enum class LoadError { None, CannotOpen, CannotRead, NotContestFile, BadLayout, BadLength, BadBand, TooMany };
 
 struct LoadResult {
   CheckLog log;
   LoadError error = LoadError::None;
   int qsoPosition = 0;   // the QSO (1 = line 13) where loading stopped
   int lengthFound = 0;   // for BadLength
+  std::string reason;    // for CannotRead: the system's reason
+  std::optional<LineFault> lineFault;  // for BadLayout
   // QSO positions whose callsign field holds "*" or "?" (a warning only).
   std::vector<int> wildcardCalls;
   bool ok() const { return error == LoadError::None; }
@@ -52,8 +58,9 @@ struct LoadResult {
 // Splits untrusted bytes into lines: LF ends a line, a CR before it is dropped,
 // a last line without an end still counts.
 std::vector<std::string> splitLines(std::string_view bytes);
-// Reads and checks a contest file's bytes: every QSO line 54 characters, band
-// digits 1 to 5, at most kStoreLimit QSOs.
+// Reads and checks a contest file's bytes: the reading shared with the logger
+// (readContestText), then every QSO line 54 characters, band digits 1 to 5,
+// at most kStoreLimit QSOs.
 LoadResult loadContest(std::string_view bytes);
 // The same from a file; CannotOpen when it cannot be read.
 LoadResult loadContestFile(const std::string& path);

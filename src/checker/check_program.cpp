@@ -6,6 +6,7 @@
 #include "checker/report_jobs.h"
 #include "checker/report_text.h"
 #include "checker/sponsor_settings.h"
+#include "core/contest_file.h"
 
 namespace qz::check {
 
@@ -74,6 +75,15 @@ NameStep chooseContest(CheckSession& s, std::optional<std::string> given) {
       name = contestBaseName(name);
     }
     s.contest = name;
+    // The contest's file whatever the case of its name, as the logger finds it.
+    const FileByName found = findIgnoringCase(name + ".ALL");
+    s.fileName = found.path;
+    if (found.ambiguous()) {
+      s.beep();
+      s.tell(found.clashMessage(), 3);
+      sc.blank(7, 18, 10, 15, 1);
+      continue;
+    }
     if (name.empty() || !readFileBytes(s.contestFile())) {
       s.tell("The contest file " + s.contestFile() + " cannot be found.", 3);
       sc.blank(7, 18, 10, 15, 1);

@@ -25,7 +25,8 @@ struct CheckSession {
   bool counted = false;
   bool recountWanted = false;   // set by the record editor
 
-  std::string contestFile() const { return contest + ".ALL"; }
+  std::string fileName;          // NAME.ALL as found on the medium (any case); empty: not looked for
+  std::string contestFile() const { return fileName.empty() ? contest + ".ALL" : fileName; }
   // Colour table entry n: 0 to 7 in colour, 0 0 0 7 0 7 7 7 in monochrome.
   int table(int n) const;
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/contest_file.h"
+#include "core/contest_text.h"
 #include "toolkit/window_box.h"
 
 namespace qz::check {
@@ -93,7 +94,7 @@ class RecordEditor {
       return;
     }
     if (!file_.open(s_.contestFile(), error)) {
-      s_.tell("Cannot open " + s_.contestFile() + " for editing", 3);
+      s_.tell(cannotWriteMessage(s_.contestFile(), error), 3);
       return;
     }
     drawScreen();

@@ -6,6 +6,7 @@
 #include "checker/print_file.h"
 #include "checker/summary_sheet.h"
 #include "core/durable_file.h"
+#include "core/operator_file.h"
 
 namespace qz::check {
 
@@ -26,7 +27,7 @@ std::string contestBaseName(const std::string& typed) {
 }
 
 std::string operatorFileBytes(const std::string& contest) {
-  return readFileBytes(contest + ".OPR").value_or(std::string());
+  return readFileBytes(operatorFileName(contest)).value_or(std::string());
 }
 
 ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "core/contest_text.h"
 #include "core/durable_file.h"
 #include "core/text_number.h"
 #include "platform/file_layer.h"
@@ -87,6 +89,42 @@ bool isContestFile(std::string_view firstLine) {
 
 std::string contestFileName(const std::string& contest) { return contest + ".ALL"; }
 
+namespace {
+std::string upperCase(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+}  // namespace
+
+std::string FileByName::clashMessage() const {
+  std::string names;
+  for (size_t i = 0; i < clashing.size(); ++i) {
+    if (i > 0) names += i + 1 == clashing.size() ? " and " : ", ";
+    names += clashing[i];
+  }
+  return names + " differ only by case";
+}
+
+FileByName findIgnoringCase(const std::string& name) {
+  FileByName found;
+  found.path = name;
+  const std::string wanted = upperCase(name);
+  std::error_code ec;
+  for (auto it = std::filesystem::directory_iterator(".", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    std::string entry = it->path().filename().string();
+    if (upperCase(entry) == wanted) found.clashing.push_back(entry);
+  }
+  std::sort(found.clashing.begin(), found.clashing.end());
+  if (found.clashing.size() == 1) found.path = found.clashing.front();
+  if (found.clashing.size() <= 1) found.clashing.clear();
+  // A folder that cannot be listed still has the name as asked.
+  found.exists = found.ambiguous() || std::filesystem::exists(found.path, ec);
+  if (found.ambiguous()) found.path.clear();
+  return found;
+}
+
 std::optional<std::vector<std::string>> readLines(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
@@ -158,6 +196,48 @@ void ContestFile::close() {
   fd_ = -1;
 }
 
+// What a failed append left behind (its cut-back failed as well, and the file
+// may have been opened again since) comes off before anything else is written.
+bool ContestFile::cutUnfinished(std::string& error) {
+  if (unfinishedAt_ < 0) return true;
+  off_t length = ::lseek(fd_, 0, SEEK_END);
+  if (length > unfinishedAt_ && fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  unfinishedAt_ = -1;
+  return true;
+}
+
+bool ContestFile::finishLastLine(std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  if (!cutUnfinished(error)) return false;
+  std::string bytes;
+  if (!readFileWhole(path_, bytes, error)) return false;
+  ContestText text = readContestText(bytes);
+  if (text.endsWhole()) return true;
+  if (!text.missingEnd.empty() &&
+      (text.lines.empty() || text.lines.back().size() != static_cast<size_t>(kRecordLength))) {
+    error = LineFault{LineFault::Kind::Length, static_cast<int>(text.lines.size()),
+                      text.lines.empty() ? 0 : static_cast<int>(text.lines.back().size())}
+                .text();
+    return false;
+  }
+  const off_t length = static_cast<off_t>(text.lengthWithoutMark);
+  if (text.endMark && ::ftruncate(fd_, length) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (!text.missingEnd.empty() && !writeAll(fd_, text.missingEnd, length, error)) {
+    cutBack(fd_, length);
+    return false;
+  }
+  return syncData(fd_, error);
+}
+
 bool ContestFile::appendLine(std::string_view record, std::string& error) {
   if (fd_ < 0) {
     error = "the contest file is not open";
@@ -168,16 +248,8 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
     error = systemReason(errno);
     return false;
   }
-  // What a failed append left behind (its cut-back failed as well, or the file
-  // was opened again since) goes before the line is written once more.
-  if (unfinishedAt_ >= 0 && oldLength > unfinishedAt_) {
-    if (fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
-      error = systemReason(errno);
-      return false;
-    }
-    oldLength = ::lseek(fd_, 0, SEEK_END);
-  }
-  unfinishedAt_ = -1;
+  if (!cutUnfinished(error)) return false;
+  oldLength = ::lseek(fd_, 0, SEEK_END);
   std::string line = recordLine(record);
   if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
   // Cut a partial line back off, so the file stays whole and a retry appends
@@ -189,15 +261,21 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
                               bool sync) {
+  return writeBlock(recordNumber, recordLine(text), error, sync, true);
+}
+
+bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
+                             bool checkLayout) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
-  if (recordNumber < 1) {
-    error = "there is no record " + std::to_string(recordNumber);
+  if (firstRecord < 1) {
+    error = "there is no record " + std::to_string(firstRecord);
     return false;
   }
-  off_t offset = static_cast<off_t>(recordNumber - 1) * kRecordBytes;
+  const int lastRecord = firstRecord + static_cast<int>(lines.size() / kRecordBytes) - 1;
+  off_t offset = static_cast<off_t>(firstRecord - 1) * kRecordBytes;
   struct stat st {};
   if (::fstat(fd_, &st) != 0) {
     error = systemReason(errno);
@@ -205,19 +283,22 @@ bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::stri
   }
   bool regular = S_ISREG(st.st_mode);
   if (regular && offset > st.st_size) {
-    error = "record " + std::to_string(recordNumber) + " is past the end of the file";
+    error = "record " + std::to_string(firstRecord) + " is past the end of the file";
     return false;
   }
+  // Only over lines that are records: anything else would be overwritten
+  // across its line ends.
+  if (regular && checkLayout && !recordsFit(lastRecord, error)) return false;
   // The old bytes, to put back should the write fail half-way.
-  std::string old(kRecordBytes, '\0');
+  std::string old(lines.size(), '\0');
   ssize_t oldLength = regular ? ::pread(fd_, old.data(), old.size(), offset) : 0;
   old.resize(static_cast<size_t>(std::max<ssize_t>(oldLength, 0)));
 
-  if (!writeAll(fd_, recordLine(text), offset, error)) {
+  if (!writeAll(fd_, lines, offset, error)) {
     std::string ignored;
     if (!old.empty()) writeAll(fd_, old, offset, ignored);
     // A record written at the end must not leave a partial one behind.
-    if (regular && offset + kRecordBytes > st.st_size) cutBack(fd_, st.st_size);
+    if (regular && offset + static_cast<off_t>(lines.size()) > st.st_size) cutBack(fd_, st.st_size);
     ::fdatasync(fd_);
     return false;
   }
@@ -242,9 +323,49 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
       return false;
     }
   }
+  // One look at the layout for the whole batch, before anything is written.
+  int last = 0;
+  for (const auto& [number, text] : records) last = std::max(last, number);
+  if (S_ISREG(st.st_mode) && !recordsFit(last, error)) return false;
   for (const auto& [number, text] : records)
-    if (!writeRecord(number, text, error, false)) return false;
+    if (!writeBlock(number, recordLine(text), error, false, false)) return false;
   return syncData(fd_, error);
+}
+
+bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (!S_ISREG(st.st_mode)) return true;  // a device has no lines to keep
+  const off_t wanted = static_cast<off_t>(std::max(lastRecord, 0)) * kRecordBytes;
+  std::string bytes(static_cast<size_t>(std::min(wanted, st.st_size)), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  // End-of-file marks after an unended last line are no part of it: a record
+  // written there replaces them with its own CR LF.
+  if (static_cast<off_t>(done) == st.st_size)
+    while (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+  if (std::optional<LineFault> fault = recordLayoutFault(bytes, lastRecord)) {
+    error = fault->text();
+    return false;
+  }
+  return true;
 }
 
 bool ContestFile::writeStationLines(const StationLines& station, std::string& error) {
@@ -252,10 +373,10 @@ bool ContestFile::writeStationLines(const StationLines& station, std::string& er
       &station.call,       &station.name,       &station.address[0], &station.address[1],
       &station.address[2], &station.address[3], &station.address[4], &station.modeCategory,
       &station.ownIota,    &station.reserved,   &station.singleMulti};
-  for (int i = 0; i < kStationLines; ++i) {
-    if (!writeRecord(2 + i, *lines[static_cast<size_t>(i)], error)) return false;
-  }
-  return true;
+  // One positioned write of the eleven records: a failure puts back all of them.
+  std::string block;
+  for (const std::string* line : lines) block += recordLine(*line);
+  return writeBlock(2, block, error, true, true);
 }
 
 }  // namespace qz

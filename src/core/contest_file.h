@@ -46,6 +46,19 @@ struct StationLines {
 
 std::string contestFileName(const std::string& contest);  // NAME.ALL
 
+// A file of the current directory found by its name without regard to case:
+// a FAT medium gives base.all for BASE.ALL, and a new file made beside it
+// would split the log in two.
+struct FileByName {
+  std::string path;                   // the file found, or the name as asked when none is
+  bool exists = false;
+  std::vector<std::string> clashing;  // the names found when more than one differ only by case
+  bool ambiguous() const { return clashing.size() > 1; }
+  // "BASE.ALL and base.all differ only by case"
+  std::string clashMessage() const;
+};
+FileByName findIgnoringCase(const std::string& name);
+
 // Reads every line of a file, CR LF or LF ends removed; nullopt when it cannot be opened.
 std::optional<std::vector<std::string>> readLines(const std::string& path);
 // Station lines from lines 2 to 12 of a file's lines (missing lines read as blank).
@@ -68,30 +81,50 @@ class ContestFile {
   bool isOpen() const { return fd_ >= 0; }
   const std::string& path() const { return path_; }
 
+  // Makes the file end in a whole line before anything is appended: end-of-file
+  // marks (Ctrl-Z) after the last line are cut off and a last line of 54
+  // characters that lacks all or part of its CR LF is finished. False, with
+  // nothing changed, for a last line that is not whole ("line 20 is 30
+  // characters, not 54") or when the file cannot be read or written.
+  bool finishLastLine(std::string& error);
   // Appends one 54-character record with CR LF in a single write. After a
   // failed append (even across a close and open of the same file) the next
   // one first removes whatever part of the failed line reached the file.
   bool appendLine(std::string_view record, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
-  // end of the file but never past it (that would leave a hole).
+  // end of the file but never past it (that would leave a hole), and only
+  // where records 1 to n have the layout of 56-byte records (recordsFit).
   // sync false leaves the fdatasync to the caller (writeRecords).
   bool writeRecord(int recordNumber, std::string_view text, std::string& error, bool sync = true);
-  // Rewrites several records that lie inside the file, each through
-  // writeRecord, and makes them durable together with one fdatasync: an edit
-  // that re-scores many QSOs costs one sync. The file never changes length.
+  // Rewrites several records that lie inside the file and makes them durable
+  // together with one fdatasync: an edit that re-scores many QSOs costs one
+  // sync. The file never changes length; nothing is written unless every
+  // record up to the last of them fits (recordsFit).
   bool writeRecords(const std::vector<std::pair<int, std::string>>& records, std::string& error);
+  // Whether records 1 to lastRecord of the file read as 54 characters and
+  // CR LF, so that a record written at (n - 1) x 56 lands on line n; false
+  // with the first line that does not ("line 3 is 20 characters, not 54").
+  // Every in-place writer asks this before it writes anything.
+  bool recordsFit(int lastRecord, std::string& error) const;
   bool writeHeader(const ContestHeader& header, std::string& error) {
     return writeRecord(1, formatHeader(header), error);
   }
+  // Records 2 to 12 in one write; nothing is written unless records 1 to 12 all fit.
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:
+  // Whole 56-byte records from firstRecord on, in one positioned write,
+  // checked against the file's layout first unless the caller has done so.
+  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
+                  bool checkLayout);
+
   int fd_ = -1;
   std::string path_;
   // The length before an append that failed, while the line may still be
   // partly there: the next append starts by cutting the file back to it.
   long long unfinishedAt_ = -1;
+  bool cutUnfinished(std::string& error);
 };
 
 }  // namespace qz

@@ -17,7 +17,11 @@ bool isBlank(std::string_view line) {
 }
 }  // namespace
 
-std::string operatorFileName(const std::string& contest) { return contest + ".OPR"; }
+std::string operatorFileName(const std::string& contest) {
+  // Beside a contest file found in lower case lies its operator file in lower case.
+  FileByName found = findIgnoringCase(contest + ".OPR");
+  return found.ambiguous() ? contest + ".OPR" : found.path;
+}
 
 std::string operatorField(std::string_view callsign) {
   std::string field(callsign.substr(0, std::min(callsign.size(), kWidth)));

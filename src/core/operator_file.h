@@ -9,7 +9,9 @@
 
 namespace qz {
 
-std::string operatorFileName(const std::string& contest);  // NAME.OPR
+// NAME.OPR under the case its name has in the current directory (NAME.OPR
+// when there is none, or when two names differ only by case).
+std::string operatorFileName(const std::string& contest);
 
 // A callsign cut or blank-padded to the six characters the file holds.
 std::string operatorField(std::string_view callsign);

@@ -7,7 +7,8 @@ namespace qz {
 
 bool CommandShell(Host& host, const RunState& run, ContestFile& file, std::string& error) {
   Screen& s = host.screen();
-  const std::string name = contestFileName(run.contest);
+  // The name the file was found under (its case as on the medium).
+  const std::string name = file.path().empty() ? contestFileName(run.contest) : file.path();
   s.color(7, 0);
   s.clear();
   s.put(1, 1, "Going to DOS - Type EXIT to return to logging", 7, 0);
@@ -33,7 +34,8 @@ bool CommandShell(Host& host, const RunState& run, ContestFile& file, std::strin
     host.pause(5);
     started = host.runShell();
   }
-  if (file.open(name, error)) return true;
+  // Whatever was done to the file in the shell, the next append starts a line of its own.
+  if (file.open(name, error) && file.finishLastLine(error)) return true;
   error = "Cannot open " + name + ": " + error;
   return false;
 }

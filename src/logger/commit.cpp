@@ -45,7 +45,9 @@ bool CommitQso(LoggingContext& ctx) {
   const std::string fileName =
       ctx.file.path().empty() ? contestFileName(ctx.run.contest) : ctx.file.path();
   if (!ctx.file.isOpen() &&
-      !tryWithRetry(host, fileName, [&](std::string& error) { return ctx.file.open(fileName, error); })) {
+      !tryWithRetry(host, fileName, [&](std::string& error) {
+        return ctx.file.open(fileName, error) && ctx.file.finishLastLine(error);
+      })) {
     ctx.keptEntry = ctx.entry;
     s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
     s.put(25, 2, "Not logged - Enter on the callsign tries again", ctx.colours.messageFg,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/contest_text.h"
 #include "logger/end_of_run.h"
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
@@ -79,9 +80,17 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     run.contest = name;
   }
 
-  const std::string path = contestFileName(run.contest);
+  // The contest's file whatever the case of its name; two that differ only
+  // by case are refused rather than one of them guessed.
+  const FileByName found = findIgnoringCase(contestFileName(run.contest));
+  if (found.ambiguous()) {
+    failure(session, 12, 1, found.clashMessage());
+    beep(session);
+    return false;
+  }
+  const std::string path = found.path;
   std::error_code ec;
-  const bool exists = std::filesystem::exists(path, ec);
+  const bool exists = found.exists;
   if (!exists) {
     s.put(8, 33, std::string("16 = ") + kContestTypes[0], c.emphasisFg(), c.window);
     for (int i = 1; i < 12; ++i) s.put(8 + i, 38, kContestTypes[i], c.normalFg(), c.window);
@@ -106,15 +115,27 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     s.blank(6, 48, 30, c.normalFg(), c.window);
   }
 
-  std::optional<std::vector<std::string>> lines = readLines(path);
-  std::string error;
-  if (!lines || lines->empty() || !isContestFile((*lines)[0]) || !session.file.open(path, error)) {
-    failure(session, 12, 1, std::string(kNotContestFile));
+  std::string bytes, error;
+  if (!readFileWhole(path, bytes, error)) {
+    failure(session, 12, 1, cannotReadMessage(path, error));
+    return false;
+  }
+  // The same reading as the post-contest program's: a file one refuses, both do.
+  ContestText text = readContestText(bytes);
+  if (!text.accepted()) {
+    failure(session, 12, 1, contestTextMessage(text, path));
+    return false;
+  }
+  // A contest file that is there but read-only (a write-protected medium, no
+  // permission) is said to be so: it is the operator's log, not a foreign file.
+  if (!session.file.open(path, error)) {
+    failure(session, 12, 10, cannotWriteMessage(path, error));
+    beep(session);
     return false;
   }
   run.directory = std::filesystem::current_path(ec).string();
-  session.header = parseHeader((*lines)[0]);
-  session.station.lines = stationLinesOf(*lines);
+  session.header = parseHeader(text.lines[0]);
+  session.station.lines = stationLinesOf(text.lines);
   return true;
 }
 
@@ -205,7 +226,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
       s.put(13, 2, "or the IOTA reference file IOTA.REF is missing", 7, 0);
       return false;
     case StationFormResult::WriteFailed:
-      failure(session, 12, 10, "Cannot write " + contestFileName(run.contest) + " - " + error);
+      failure(session, 12, 10, cannotWriteMessage(session.file.path(), error));
       beep(session);
       return false;
   }
@@ -219,7 +240,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
   }
 
   // The header as it stands after the form (the form does not change line 1).
-  std::optional<std::vector<std::string>> lines = readLines(contestFileName(run.contest));
+  std::optional<std::vector<std::string>> lines = readLines(session.file.path());
   if (lines && !lines->empty()) session.header = parseHeader((*lines)[0]);
   session.operatingTime = OperatingTime(session.header);
 

@@ -52,8 +52,16 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };
     LoadResult result =
-        LoadContestFile(session.log, contestFileName(session.run.contest), session.host, display);
-    if (result.ok()) return true;
+        LoadContestFile(session.log, session.file.path(), session.host, display);
+    std::string error;
+    // The first append of the run must start a line of its own.
+    if (result.ok() && session.file.finishLastLine(error)) return true;
+    if (result.ok()) {
+      Screen& s = session.host.screen();
+      s.blank(25, 1, kCols, 7, 0);
+      s.put(25, 2, "Cannot finish " + session.file.path() + " - " + error, 15, 0);
+      ErrorBeep(session.host, session.soundOn);
+    }
     session.file.close();
     session.failed = true;
     return false;

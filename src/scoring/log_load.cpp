@@ -1,6 +1,7 @@
 #include "scoring/log_load.h"
 
 #include "core/contest_file.h"
+#include "core/contest_text.h"
 #include "core/text_number.h"
 #include "scoring/dupe_engine.h"
 #include "toolkit/number_format.h"
@@ -115,9 +116,22 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
 
 LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
                            const LoadDisplay& display) {
-  auto lines = readLines(path);
-  if (!lines) return {LoadStatus::CannotRead};
-  return LoadQsos(log, *lines, host, display);
+  std::string bytes, error;
+  if (!readFileWhole(path, bytes, error)) {
+    messageLine(host, cannotReadMessage(path, error));
+    if (display.errorBeep) display.errorBeep();
+    return {LoadStatus::CannotRead};
+  }
+  // Read as the post-contest program reads it, so both take the same files.
+  ContestText text = readContestText(bytes);
+  if (!text.accepted()) {
+    messageLine(host, contestTextMessage(text, path));
+    if (display.errorBeep) display.errorBeep();
+    LoadResult result{LoadStatus::BadLayout};
+    if (text.fault) result.line = text.fault->line;
+    return result;
+  }
+  return LoadQsos(log, text.lines, host, display);
 }
 
 }  // namespace qz

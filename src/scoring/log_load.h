@@ -17,7 +17,8 @@ enum class LoadStatus {
   BadLength,    // a QSO line not 54 characters long
   BadBand,      // a band digit other than 1 to 5
   TooManyQsos,  // more QSO lines than the QSO limit
-  CannotRead,   // the file could not be opened
+  CannotRead,   // the file could not be opened or read
+  BadLayout,    // not a contest file, or lines that are not records (line: the file's line)
 };
 
 struct LoadResult {
@@ -41,7 +42,8 @@ struct LoadDisplay {
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display = {});
 
-// Reads the contest file and loads it.
+// Reads the contest file and loads it; a file that cannot be read or is not
+// taken as a contest file is refused with its message on the message line.
 LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
                            const LoadDisplay& display = {});
 

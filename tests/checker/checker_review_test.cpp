@@ -11,10 +11,10 @@ namespace {
 using qz::test::TempDir;
 using qz::test::TestHost;
 
-// The editor writes record n at byte (n - 1) x 56. A file the loader accepts
-// but whose lines are not all 54 characters and CR LF (LF ends, station lines
-// with their trailing blanks cut) would be overwritten in the wrong place, so
-// the editor must leave such a file alone.
+// The editor writes record n at byte (n - 1) x 56. A file whose lines are not
+// all 54 characters and CR LF (LF ends, station lines with their trailing
+// blanks cut) would be overwritten in the wrong place: such a file is refused
+// when it is loaded and left alone.
 TEST(RecordEditorReview, FileNotInFiftySixByteRecordsIsNeverWritten) {
   std::string fixture = fixtureBytes("GB0ISL.ALL");
   std::string lfOnly;
@@ -34,7 +34,7 @@ TEST(RecordEditorReview, FileNotInFiftySixByteRecordsIsNeverWritten) {
     for (int i = 0; i < 9; ++i) host.pressExtended(scan::Left);  // column 45
     host.type("M").pressExtended(scan::Down);
     host.press(Key::character(chr::Esc)).type("9\r");
-    ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+    ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 1);
     EXPECT_EQ(dir.read("GB0ISL.ALL"), bytes);
   }
 }

@@ -56,14 +56,17 @@ TEST(Load, StationLinesOnlyAndLineEnds) {
   EXPECT_EQ(empty.log.station.call, "GB0ISL");
   EXPECT_EQ(empty.log.station.creator, "V1.00");
   EXPECT_EQ(empty.log.station.contestType, 16);
-  // LF-only ends and a last line without an end still read.
+  // A last line without its end still reads; LF-only ends are refused, as
+  // the logger refuses them.
   Qso q;
-  std::string lf = contestBytes({q.record()});
+  std::string crlf = contestBytes({q.record()});
+  EXPECT_EQ(loadContest(crlf.substr(0, crlf.size() - 2)).log.qsos.size(), 1u);
   std::string plain;
-  for (char c : lf)
+  for (char c : crlf)
     if (c != '\r') plain += c;
-  plain.pop_back();
-  EXPECT_EQ(loadContest(plain).log.qsos.size(), 1u);
+  LoadResult lf = loadContest(plain);
+  EXPECT_EQ(lf.error, LoadError::BadLayout);
+  EXPECT_EQ(loadErrorText(lf, "X.ALL"), "X.ALL: line 1 ends in LF, not CR LF");
 }
 
 TEST(Load, StoreHoldsElevenThousandAndRefusesMore) {
@@ -101,13 +104,20 @@ TEST(Load, WildcardCallsAreOnlyWarnings) {
 TEST(Load, RandomAndMangledBytesNeverCrashEitherPath) {
   std::mt19937 rng(1234);
   std::string good = fixtureBytes("GB0ISL.ALL");
+  // The file edges as seeds: end mark, unended or half-ended last line, LF-only.
+  std::string lf;
+  for (char c : good)
+    if (c != '\r') lf += c;
+  const std::vector<std::string> seeds = {good, good + "\x1a", good.substr(0, good.size() - 2),
+                                          good.substr(0, good.size() - 1), lf};
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
     if (round % 3 == 0) {
       bytes.resize(rng() % 4000);
       for (char& c : bytes) c = static_cast<char>(rng() % 256);
     } else {
-      bytes = good.substr(0, rng() % good.size());
+      const std::string& seed = seeds[rng() % seeds.size()];
+      bytes = seed.substr(0, rng() % seed.size());
       for (int k = 0; k < 5; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng() % 256);
       if (round % 3 == 2) bytes.insert(rng() % bytes.size(), std::string(rng() % 200, 'X'));
     }
@@ -170,10 +180,11 @@ TEST(Batch, ADamagedFileIsNeverAnEmptyContest) {
     std::string errPart;
   } cases[] = {
       {"EMPTY", 1, "EMPTY.ALL: This is not an QZI contest file"},
-      {"DIR", 1, "DIR.ALL is a directory"},
+      {"DIR", 1, "Cannot read DIR.ALL - Is a directory"},
       {"JUNK", 1, "JUNK.ALL: This is not an QZI contest file"},
-      {"CUT", 1, "cut short in line 7 of its station lines"},
-      {"CUTEND", 1, "cut short in line 12 of its station lines"},
+      {"CUT", 1, "line 7 is 20 characters, not 54"},
+      // Whole but for the final line end, which both programs accept.
+      {"CUTEND", 0, "No QSOs logged - Nothing to do"},
       {"WHOLE", 0, "No QSOs logged - Nothing to do"},
   };
   for (const Case& c : cases) {
@@ -200,6 +211,18 @@ TEST(Batch, HelpAndOptions) {
 
 TEST(Batch, ContestNameCannotLeaveTheDirectory) {
   EXPECT_EQ(contestBaseName("../etc/-x y"), "ETCXY");
+}
+
+TEST(Batch, ContestFileIsFoundWhateverTheCaseOfItsName) {
+  qz::test::TempDir dir;
+  dir.write("gb0isl.all", fixtureBytes("GB0ISL.ALL"));
+  std::ostringstream out, err;
+  EXPECT_EQ(runBatch({"GB0ISL", "--write", "log"}, out, err), 0) << err.str();
+  EXPECT_EQ(out.str(), "wrote GB0ISL.LOG\n");
+  dir.write("GB0ISL.ALL", fixtureBytes("GB0ISL.ALL"));
+  std::ostringstream out2, err2;
+  EXPECT_EQ(runBatch({"gb0isl", "--write", "log"}, out2, err2), 1);
+  EXPECT_EQ(err2.str(), "qzicheck: GB0ISL.ALL and gb0isl.all differ only by case\n");
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The interactive program driven with scripted keys on the test host.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "checker/check_program.h"
 #include "checker/rate_analysis.h"
 #include "checker/record_editor.h"
@@ -188,6 +190,26 @@ TEST(Menu, AnotherContestAfterTheSummarySheetIsCountedAfresh) {
   ASSERT_EQ(runQzicheck(host, std::nullopt), 0);
   EXPECT_NE(dir.read("GB0ISL.SUM").find("6660"), std::string::npos);
   EXPECT_EQ(dir.read("OTHER.MUL"), "\r\nGB0ISL   -   IOTA Multipliers for 20m Metres\r\n\r\nOC001 CW   \r\n\r\n\r\n");
+}
+
+TEST(Menu, ContestFileInLowerCaseIsTheContestsFile) {
+  TempDir dir;
+  dir.write("gb0isl.all", fixtureBytes("GB0ISL.ALL"));
+  TestHost host;
+  host.type("4\r9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+  std::string log = dir.read("GB0ISL.LOG");
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 30);  // every QSO of the file
+
+  // Two names that differ only by case: told, and the name is asked again.
+  dir.write("GB0ISL.ALL", fixtureBytes("GB0ISL.ALL"));
+  TestHost two;
+  std::vector<std::string> told;
+  two.setTick([&] { told.push_back(two.screen().text(7, 31, 45)); });
+  two.type("QUIT\r");
+  ASSERT_EQ(runQzicheck(two, std::string("GB0ISL")), 0);
+  EXPECT_NE(std::find(told.begin(), told.end(), "GB0ISL.ALL and gb0isl.all differ only by case"),
+            told.end());
 }
 
 }  // namespace

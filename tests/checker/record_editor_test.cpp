@@ -1,5 +1,6 @@
 // The record editor: column rules, descriptions, scrolling and the in-place write-back.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <functional>
@@ -230,6 +231,26 @@ TEST(RecordEditor, EditAsksForARecountBeforeTheSummarySheet) {
   ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
   // QSO 1 (20 m CW, 3 points) is now a multiplier: 21 x 333.
   EXPECT_NE(dir.read("GB0ISL.SUM").find("Total Claimed Score      6993"), std::string::npos);
+}
+
+TEST(RecordEditor, AFileThatCannotBeWrittenSaysWhy) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  ::chmod((dir.path() / "GB0ISL.ALL").c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0755);
+  int failures = qz::test::withoutWriteAccess([] {
+    TestHost host;
+    bool told = false;
+    host.setTick([&] {
+      told = told || host.screen().text(7, 31, 43) == "Cannot write GB0ISL.ALL - Permission denied";
+    });
+    host.type("1\r").type("9\r");
+    int bad = runQzicheck(host, std::string("GB0ISL")) == 0 ? 0 : 1;
+    return bad + (told ? 0 : 1);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 
+#include "core/contest_text.h"
 #include "support/faulty_files.h"
 #include "support/test_host.h"
 
@@ -27,6 +28,35 @@ std::string qsoRecord(const std::string& call, int number) {
   setField(r, rec::QsoNumber, n);
   setField(r, rec::Points, "05");
   return r;
+}
+
+// A whole contest file: header, station lines and QSOs, each 54 characters and CR LF.
+std::string wholeFile(int qsos) {
+  std::string bytes = formatHeader({}) + "\r\n";
+  bytes += "G3ABC" + std::string(49, ' ') + "\r\n";
+  for (int i = 3; i <= 12; ++i) bytes += std::string(kRecordLength, ' ') + "\r\n";
+  for (int q = 1; q <= qsos; ++q) bytes += qsoRecord("DL" + std::to_string(q) + "AA", q) + "\r\n";
+  return bytes;
+}
+
+std::string withoutTrailingBlanks(const std::string& bytes) {
+  std::string out;
+  size_t start = 0;
+  while (start < bytes.size()) {
+    size_t end = bytes.find("\r\n", start);
+    std::string line = bytes.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + "\r\n";
+    start = end + 2;
+  }
+  return out;
+}
+
+std::string lfOnly(std::string bytes) {
+  std::string out;
+  for (char c : bytes)
+    if (c != '\r') out += c;
+  return out;
 }
 
 TEST(ContestFile, NewFileIsTwelveRecordsWithZeroHeader) {
@@ -328,6 +358,157 @@ TEST(ContestFile, AppendRetriedAfterAFailureWritesTheLineOnce) {
   EXPECT_EQ(dir.read("FRED.ALL").size(), 14u * 56);
 }
 
+TEST(RecordLayout, NamesTheFirstLineThatIsNoRecord) {
+  const std::string good = wholeFile(2);
+  std::string strayCr = good;
+  strayCr[3 * 56 + 10] = '\r';
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int lastRecord;
+    std::string fault;  // "" when the records fit
+  } cases[] = {
+      {"whole", good, 14, ""},
+      {"the next record at the end", good, 15, ""},
+      {"past the end", good, 16, "the file ends before line 15"},
+      {"last line without CR LF", good.substr(0, good.size() - 2), 14, ""},
+      {"last line with a bare CR", good.substr(0, good.size() - 1), 14, ""},
+      {"unended line before the one wanted", good.substr(0, good.size() - 2), 15,
+       "the file ends before line 15"},
+      {"last line cut short", good.substr(0, good.size() - 20), 14,
+       "line 14 is 36 characters, not 54"},
+      {"stripped blanks", withoutTrailingBlanks(good), 12, "line 2 is 5 characters, not 54"},
+      {"stripped blanks, header only", withoutTrailingBlanks(good), 1, ""},
+      {"LF-only", lfOnly(good), 1, "line 1 ends in LF, not CR LF"},
+      {"stray CR", strayCr, 12, "line 4 has a CR inside it"},
+      {"cut header", good.substr(0, 30), 1, "line 1 is 30 characters, not 54"},
+      {"empty", "", 1, ""},
+      {"empty, station lines wanted", "", 12, "the file ends before line 1"},
+  };
+  for (const Case& c : cases) {
+    std::optional<LineFault> fault = recordLayoutFault(c.bytes, c.lastRecord);
+    EXPECT_EQ(fault ? fault->text() : "", c.fault) << c.name;
+  }
+}
+
+// The station form's write and the header rewrite over files whose lines are
+// not records: refused with the line, the file left as it was.
+TEST(ContestFile, InPlaceWritersRefuseLinesThatAreNotRecords) {
+  const std::string good = wholeFile(10);
+  std::string cutStation = good.substr(0, 5 * 56);
+  cutStation += "G3\r\n" + good.substr(6 * 56);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string stationFault, headerFault;  // "" when the write goes ahead
+  } cases[] = {
+      {"stripped blanks", withoutTrailingBlanks(good), "line 2 is 5 characters, not 54", ""},
+      {"LF-only", lfOnly(good), "line 1 ends in LF, not CR LF", "line 1 ends in LF, not CR LF"},
+      {"cut header", good.substr(0, 30) + "\r\n" + good.substr(56), "line 1 is 30 characters, not 54",
+       "line 1 is 30 characters, not 54"},
+      {"cut station line", cutStation, "line 6 is 2 characters, not 54", ""},
+      {"header alone", good.substr(0, 56), "the file ends before line 2", ""},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    dir.write("FRED.ALL", c.bytes);
+    ContestFile file;
+    std::string error;
+    ASSERT_TRUE(file.open("FRED.ALL", error)) << error;
+    StationLines s;
+    s.call = "G3XYZ";
+    s.name = "Someone";
+    s.singleMulti = "S";
+    EXPECT_FALSE(file.writeStationLines(s, error)) << c.name;
+    EXPECT_EQ(error, c.stationFault) << c.name;
+    error.clear();
+    EXPECT_EQ(file.writeHeader({}, error), c.headerFault.empty()) << c.name;
+    EXPECT_EQ(error, c.headerFault) << c.name;
+    file.close();
+    if (!c.headerFault.empty()) EXPECT_EQ(dir.read("FRED.ALL"), c.bytes) << c.name;
+    else EXPECT_EQ(dir.read("FRED.ALL").substr(56), c.bytes.substr(56)) << c.name;
+  }
+}
+
+// The edit mode's batch of rewritten records: nothing is written unless every
+// line up to the last of them is a record.
+TEST(ContestFile, ABatchOfRecordsGoesOnlyOverRecords) {
+  TempDir dir;
+  const std::string good = wholeFile(10);
+  std::string cut = good;
+  cut.erase(15 * 56 + 10, 1);  // QSO 4 (line 16) a character short
+  dir.write("FRED.ALL", cut);
+  ContestFile file;
+  std::string error;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  EXPECT_TRUE(file.writeRecords({{13, qsoRecord("G3ABC", 1)}, {14, qsoRecord("G3ABD", 2)}}, error))
+      << error;
+  const std::string afterFirst = dir.read("FRED.ALL");
+  EXPECT_FALSE(file.writeRecords({{14, qsoRecord("K1AA", 2)}, {18, qsoRecord("K1AB", 6)}}, error));
+  EXPECT_EQ(error, "line 16 is 53 characters, not 54");
+  file.close();
+  EXPECT_EQ(dir.read("FRED.ALL"), afterFirst);
+  EXPECT_EQ(afterFirst.substr(12 * 56, 56), qsoRecord("G3ABC", 1) + "\r\n");
+}
+
+TEST(ContestFile, StationLinesFailingHalfWayAreAllPutBack) {
+  TempDir dir;
+  const std::string before = wholeFile(3);
+  dir.write("FRED.ALL", before);
+  // Room up to the middle of line 7: the eleven records cannot all be written.
+  int failures = underFileSizeLimit(6 * 56 + 20, [] {
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) return 50;
+    StationLines s;
+    s.call = "G3XYZ";
+    s.name = "Someone else";
+    int bad = file.writeStationLines(s, err) ? 1 : 0;
+    return bad + (err == "File too large" ? 0 : 1);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+}
+
+TEST(ContestFile, HeaderRewriteFailingHalfWayIsPutBack) {
+  TempDir dir;
+  const std::string before = wholeFile(3);
+  dir.write("FRED.ALL", before);
+  int failures = underFileSizeLimit(30, [] {
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) return 50;
+    ContestHeader h;
+    h.qsoCount = 3;
+    h.timeStamp = 12345;
+    int bad = file.writeHeader(h, err) ? 1 : 0;
+    return bad + (err == "File too large" ? 0 : 1);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+}
+
+TEST(ContestFile, NamesAreFoundWithoutRegardToCase) {
+  TempDir dir;
+  FileByName none = findIgnoringCase("BASE.ALL");
+  EXPECT_FALSE(none.exists);
+  EXPECT_EQ(none.path, "BASE.ALL");
+  dir.write("base.all", "x");
+  dir.write("BASE.OPR", "y");
+  FileByName lower = findIgnoringCase("BASE.ALL");
+  EXPECT_TRUE(lower.exists);
+  EXPECT_FALSE(lower.ambiguous());
+  EXPECT_EQ(lower.path, "base.all");
+  EXPECT_EQ(findIgnoringCase("BASE.OPR").path, "BASE.OPR");
+  dir.write("Base.All", "z");
+  FileByName two = findIgnoringCase("BASE.ALL");
+  EXPECT_TRUE(two.ambiguous());
+  EXPECT_EQ(two.clashMessage(), "Base.All and base.all differ only by case");
+  dir.write("BASE.ALL", "w");
+  EXPECT_EQ(findIgnoringCase("BASE.ALL").clashMessage(),
+            "BASE.ALL, Base.All and base.all differ only by case");
+}
+
 // A line half written on a failing medium whose cut-back failed as well: the
 // next append, even after the file was closed and opened again, removes it
 // first, so the file never holds a half record.
@@ -349,6 +530,10 @@ TEST(ContestFile, AHalfLineLeftByAFailedAppendIsRemovedBeforeTheNext) {
   }
   file.close();
   ASSERT_TRUE(file.open("FRED.ALL", error));
+  // Opened again as after the command shell: the half line is not taken for
+  // a damaged last line, it is this program's own and comes off.
+  ASSERT_TRUE(file.finishLastLine(error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
   ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error)) << error;
   EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("G3ABC", 1) + "\r\n");
 }

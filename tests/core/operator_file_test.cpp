@@ -25,6 +25,15 @@ TEST(OperatorFile, AMissingFileIsCreatedEmptyWithABlankOperator) {
   EXPECT_EQ(operatorFileName("FRED"), "FRED.OPR");
 }
 
+TEST(OperatorFile, NameIsFoundWhateverItsCase) {
+  TempDir dir;
+  dir.write("fred.opr", "G3ABC 1\r\n");
+  EXPECT_EQ(operatorFileName("FRED"), "fred.opr");  // as a FAT medium gives it
+  EXPECT_EQ(readLastOperator(operatorFileName("FRED")), "G3ABC ");
+  dir.write("FRED.OPR", "");
+  EXPECT_EQ(operatorFileName("FRED"), "FRED.OPR");  // two of them: the name as asked
+}
+
 TEST(OperatorFile, ChangesAreAppendedOnlyWhenTheOperatorChanges) {
   TempDir dir;
   std::string current = readLastOperator("FRED.OPR");

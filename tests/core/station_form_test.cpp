@@ -168,5 +168,22 @@ TEST_F(Form, ModeCategoryMustBeSsbCwOrMix) {
   EXPECT_EQ(beeps, 1);
 }
 
+TEST_F(Form, StationLinesWithoutTheirBlanksAreNotWrittenOver) {
+  // An editor stripped the trailing blanks: line 2 is "G3ABC" and a QSO follows.
+  file.close();
+  std::string bytes = dir.read("T.ALL").substr(0, 56) + "G3ABC\r\n";
+  for (int i = 3; i <= 12; ++i) bytes += "\r\n";
+  bytes += "03G4XYZ" + std::string(47, ' ') + "\r\n";
+  dir.write("T.ALL", bytes);
+  std::string error;
+  ASSERT_TRUE(file.open("T.ALL", error));
+  host.type("g3abc\r").type("\r\r\r\r\r\r").type("cw\r").type("\r").type("s\r").type("\r");
+  EXPECT_EQ(RunStationForm(host, editor, insert, StationFormColours{}, hooks, form, file, error),
+            StationFormResult::WriteFailed);
+  EXPECT_EQ(error, "line 2 is 5 characters, not 54");
+  file.close();
+  EXPECT_EQ(dir.read("T.ALL"), bytes);
+}
+
 }  // namespace
 }  // namespace qz

@@ -1,6 +1,13 @@
 // The logger's start-up run for real on the test host, in a temporary directory.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -249,6 +256,76 @@ TEST_F(Startup, StartFailuresEndWithTheirMessage) {
   EXPECT_EQ(RunLogger(ro, "ro", parts, screen), 1);
   EXPECT_EQ(ro.screen().text(12, 10, 52), "Cannot create RO.ALL - your disk is write-protected.");
   EXPECT_EQ(screen.runs, 0);
+}
+
+TEST_F(Startup, AContestFileThatCannotBeWrittenSaysSo) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("RO.ALL", bytes);
+  ::chmod((dir.path() / "RO.ALL").c_str(), 0444);
+  ::chmod(dir.path().c_str(), 0755);
+  int failures = test::withoutWriteAccess([this] {
+    test::TestHost ro;
+    RecordingScreen never;
+    int bad = RunLogger(ro, "ro", parts, never) == 1 ? 0 : 1;
+    bad += never.runs;
+    bad += ro.screen().text(12, 10, 39) == "Cannot write RO.ALL - Permission denied" ? 0 : 1;
+    bad += ro.screen().rowText(12).find("not an QZI") == std::string::npos ? 0 : 1;
+    return bad;
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("RO.ALL"), bytes);
+}
+
+// The station form's write failing on the medium (here a file-size limit in
+// the middle of the station lines): the reason is shown, the run ends, and the
+// file is as it was.
+TEST_F(Startup, AFailedStationFormWriteLeavesTheFileAsItWas) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("FULL.ALL", bytes);
+  pid_t pid = fork();
+  if (pid == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit rl{5 * 56, 5 * 56};
+    if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+    test::TestHost full;
+    RecordingScreen never;
+    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r").type(" ");
+    int bad = RunLogger(full, "full", parts, never) == 1 ? 0 : 1;
+    bad += full.screen().text(12, 10, 38) == "Cannot write FULL.ALL - File too large" ? 0 : 1;
+    _exit(bad + never.runs);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(dir.read("FULL.ALL"), bytes);
+}
+
+// A FAT medium gives the contest file in lower case: it is the contest's file.
+TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
+  const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
+                            qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
+  dir.write("base.all", bytes);
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r").type(" ");
+  ASSERT_EQ(run("base"), 0);
+  ASSERT_EQ(screen.runs, 1);
+  EXPECT_EQ(screen.totals.qsos, 1);
+  EXPECT_EQ(screen.nextQso, 2);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "BASE.ALL"));
+  EXPECT_EQ(dir.read("base.all").size(), bytes.size());
+  EXPECT_EQ(dir.read("base.all").substr(56), bytes.substr(56));
+
+  // Two files that differ only by case: neither is guessed at.
+  dir.write("Base.ALL", bytes);
+  test::TestHost two;
+  RecordingScreen never;
+  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r").type(" ");
+  EXPECT_EQ(RunLogger(two, "base", parts, never), 1);
+  EXPECT_EQ(never.runs, 0);
+  EXPECT_EQ(two.screen().text(12, 1, 41), "Base.ALL and base.all differ only by case");
+  EXPECT_EQ(dir.read("Base.ALL"), bytes);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "BASE.ALL"));
 }
 
 // Shipped files taken from the current directory only, so a test decides which exist.

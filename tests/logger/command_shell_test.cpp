@@ -46,6 +46,20 @@ TEST_F(Shell, ClosesTheFileRunsTheShellAndReopens) {
   EXPECT_EQ(host.pauses, std::vector<double>{1});
 }
 
+TEST_F(Shell, AFileLeftWithoutItsLastLineEndIsFinishedOnReturn) {
+  const std::string before = dir.read("IOTA26.ALL");
+  host.shell = [&] {
+    // An editor in the shell saved the file without its final CR LF and with an end mark.
+    dir.write("IOTA26.ALL", before.substr(0, before.size() - 2) + "\x1a");
+    return true;
+  };
+  ASSERT_TRUE(shell());
+  std::string error;
+  ASSERT_TRUE(file.appendLine("03G3ABC", error));
+  file.close();
+  EXPECT_EQ(dir.read("IOTA26.ALL"), before + "03G3ABC" + std::string(47, ' ') + "\r\n");
+}
+
 TEST_F(Shell, InsistsUntilTheOperatorIsBackInTheContestDirectory) {
   std::vector<std::string> shownBefore;
   host.shell = [&] {

@@ -235,8 +235,15 @@ TEST(LogLoad, RandomAndTruncatedBytesNeverBreakIt) {
     good += line + "\r\n";
   std::mt19937 rng(99);
   TempDir dir;
+  // The file edges as seeds: end mark, unended or half-ended last line, LF-only.
+  std::string lf;
+  for (char c : good)
+    if (c != '\r') lf += c;
+  const std::vector<std::string> seeds = {good, good + "\x1a", good.substr(0, good.size() - 2),
+                                          good.substr(0, good.size() - 1), lf};
   for (int round = 0; round < 300; ++round) {
-    std::string bytes = good.substr(0, std::uniform_int_distribution<size_t>(0, good.size())(rng));
+    const std::string& seed = seeds[static_cast<size_t>(round) % seeds.size()];
+    std::string bytes = seed.substr(0, std::uniform_int_distribution<size_t>(0, seed.size())(rng));
     int flips = std::uniform_int_distribution<int>(0, 20)(rng);
     for (int f = 0; f < flips && !bytes.empty(); ++f)
       bytes[std::uniform_int_distribution<size_t>(0, bytes.size() - 1)(rng)] =

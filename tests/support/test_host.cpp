@@ -1,5 +1,6 @@
 #include "support/test_host.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -113,5 +114,16 @@ void TempDir::write(const std::string& name, const std::string& bytes) const {
 }
 
 std::filesystem::path dataDir() { return std::filesystem::path(QZ_SOURCE_DIR) / "data"; }
+
+int withoutWriteAccess(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+    _exit(body());
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
 
 }  // namespace qz::test

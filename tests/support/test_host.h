@@ -147,6 +147,11 @@ class TempDir {
   std::filesystem::path path_, previous_;
 };
 
+// Runs body in a child process that cannot write files it does not own (a
+// test run by the superuser gives that right up for the child's life); the
+// child's exit code, which body makes the number of its failed checks.
+int withoutWriteAccess(const std::function<int()>& body);
+
 // The shipped data folder of the source tree.
 std::filesystem::path dataDir();
 
