@@ -154,6 +154,7 @@ CommandAction StepCommand(CommandContext& ctx);
 // Backups, the second file, the rate display and the printer audit
 // (commands_services.cpp).
 CommandAction DumpCommand(CommandContext& ctx);
+CommandAction FastDumpCommand(CommandContext& ctx);
 CommandAction LoadCommand(CommandContext& ctx);
 CommandAction RateCommand(CommandContext& ctx);
 CommandAction AuditCommand(CommandContext& ctx);
@@ -194,12 +195,27 @@ bool RigLinked(LoggingContext& ctx);
 // (commands_rig.cpp).
 void RigClockWork(LoggingContext& ctx);
 
-// The rate display's refresh, called by the clock tick every ten seconds
-// (commands_services.cpp).
+// The rate display's refresh without its frame, called by the clock tick
+// every ten seconds; the cursor and colours stay (commands_services.cpp).
 void RateClockWork(LoggingContext& ctx);
 
 // The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2
 // (commands_services.cpp).
 void AuditEdit(LoggingContext& ctx, int kind, int qso);
+
+// The rate window of a logging screen just drawn (commands_services.cpp).
+void RateScreenWork(LoggingContext& ctx);
+
+// After a committed QSO: the rate window, then its audit line when the audit
+// is on (commands_services.cpp).
+void ServicesCommitWork(LoggingContext& ctx, const std::string& record);
+
+// The callsign retrieved from the quick memory for an entry's empty field,
+// taken once (commands_services.cpp).
+std::string TakeRetrievedCall(LoggingContext& ctx);
+
+// A callsign entered with Enter or Space: its name from the second file,
+// shown on row 24 when one is found (commands_services.cpp).
+void ShowStationName(LoggingContext& ctx, const std::string& call);
 
 }  // namespace qz

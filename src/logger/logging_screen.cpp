@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "logger/commands.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -67,6 +68,9 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
   syncWindows(ctx);
+  // The whole screen: lists, boxes and an old layout's columns leave nothing behind.
+  s.color(ctx.colours.screenFg, ctx.colours.screenBg);
+  s.clear();
   DateLine(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
@@ -83,6 +87,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   }
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
+  RateScreenWork(ctx);
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {

@@ -19,6 +19,8 @@
 #include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
+#include "services/quick_memory.h"
+#include "services/second_file.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
@@ -89,6 +91,18 @@ struct LoggingContext {
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
+  // The keyer's #N takes secondFile.LookupName(call): the name of the station
+  // from the loaded .LST file (the previous one while none is loaded).
+  SecondFile secondFile;
+  QuickMemory quickMemory;
+  std::string retrievedCall;  // retrieved while the field held text: for the next empty field
+  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
+  // The radio's mode code, VFO digit and frequency text for a quick-memory
+  // entry (the rig control's); unset: blanks.
+  std::function<RigReading()> rigReading;
+  // Tunes the radio to a retrieved quick-memory entry (the rig control's
+  // RigTuneToEntry); unset: nothing is tuned.
+  std::function<void(const std::string& entry)> rigTuneToEntry;
 };
 
 // Takes the country lookup and the island names from the reference data,
@@ -105,7 +119,8 @@ LoopExit RunLoggingScreen(LoggingContext& ctx);
 // Hands the windows what they show from the run: band, layout, categories.
 void syncWindows(LoggingContext& ctx);
 
-// Draws the fixed parts of the logging screen: column header and windows.
+// Clears the screen and draws the fixed parts of the logging screen: column
+// header and windows.
 void DrawLoggingScreen(LoggingContext& ctx);
 
 // What one entry came back with.

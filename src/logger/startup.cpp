@@ -8,6 +8,7 @@
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
 #include "logger/startup_screens.h"
+#include "scoring/window_set.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -266,6 +267,12 @@ void EndSession(LoggerSession& session) {
   }
   steps.closeFiles = [&] { session.file.close(); };
   steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
+  steps.closingDisplay = [&session] {
+    WindowSet windows(session.host, session.log);
+    windows.colours = windowColoursOf(session.config.colours, session.run.colours.monochrome);
+    windows.band = session.run.band;
+    windows.ScoreWin(true);
+  };
   EndOfRun(session.host, session.run, steps);
 }
 

@@ -49,8 +49,8 @@ class RealHost : public Host {
 
   bool keyWaiting() override {
     if (endRequested()) return true;
-    service(keys_.empty() ? 1 : 0);
-    return !keys_.empty() || endRequested();
+    service(keyReady() ? 0 : 1);
+    return keyReady() || endRequested();
   }
 
   // Sleeps in poll() until a key, the next second (for the tick) or the end
@@ -58,7 +58,7 @@ class RealHost : public Host {
   bool waitForKey(double seconds) override {
     const double end = steadySeconds() + std::clamp(seconds, 0.0, 86400.0);
     for (;;) {
-      if (!keys_.empty() || endRequested()) return true;
+      if (keyReady() || endRequested()) return true;
       const double left = end - steadySeconds();
       if (left <= 0) break;
       int ms = static_cast<int>(std::ceil(left * 1000));
@@ -66,14 +66,14 @@ class RealHost : public Host {
       service(waitUntilNextSecond(ms));
     }
     service(0);
-    return !keys_.empty() || endRequested();
+    return keyReady() || endRequested();
   }
 
   Key readKey() override {
-    while (keys_.empty() && !endRequested())
+    while (!keyReady() && !endRequested())
       service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
     // What was typed before the end was asked for still counts; then the finishing keys.
-    if (keys_.empty()) return finishingKey();
+    if (!keyReady()) return finishingKey();
     Key k = keys_.front();
     keys_.pop_front();
     return k;
@@ -146,6 +146,10 @@ class RealHost : public Host {
   }
 
   // One poll: the tick, the screen, then input for at most waitMs.
+  // Keys typed while the terminal is too small to show the screen are held
+  // until it is shown again: the operator never acts on a screen not seen.
+  bool keyReady() const { return !keys_.empty() && !renderer_.showsTooSmall(); }
+
   void service(int waitMs) {
     tickIfDue(timeOfDay());
     renderer_.render(screen());
@@ -154,7 +158,7 @@ class RealHost : public Host {
     decoder_.feed(bytes, now);
     while (auto key = decoder_.next(now)) keys_.push_back(*key);
     if (endSignalled()) requestEnd();
-    if (terminal_.hungUp() && keys_.empty() && !decoder_.pending()) hangUp();
+    if (terminal_.hungUp() && !keyReady() && !decoder_.pending()) hangUp();
   }
 
   // The terminal has gone: the program ends as on a hang-up, finishing first.

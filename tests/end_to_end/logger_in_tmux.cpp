@@ -44,14 +44,16 @@ std::string entryNumber(int number) {
   return text;
 }
 
-LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest)
+LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
+                           const std::string& stderrFile)
     : dir_(dir) {
+  const std::string redirect = stderrFile.empty() ? "" : " 2>" + stderrFile;
   std::filesystem::remove(dir / kPidFile);
   // The shell leaves its process number behind and becomes the logger, so the
   // test can kill the logger itself and not tmux.
   tmux_ = std::make_unique<TmuxSession>(
       std::vector<std::string>{"sh", "-c",
-                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"",
+                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect,
                                QZ_QZIOTA_BINARY, contest},
       dir);
 }
