@@ -1,8 +1,7 @@
 // Reports are put on disk whole or not at all: a full disk, a failing sync or
 // a link in a report's place never costs the previous copy or another file.
-#include <unistd.h>
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -27,10 +26,8 @@ TEST(ReportWriting, AFailedWriteKeepsThePreviousCopyWhole) {
     int writeError, syncError, renameError;
     size_t room;
   } cases[] = {
-      {"disk full half-way", ENOSPC, 0, 0, 100},
-      {"disk full at once", ENOSPC, 0, 0, 0},
-      {"I/O error on write", EIO, 0, 0, 0},
-      {"I/O error on sync", 0, EIO, 0, 0},
+      {"disk full half-way", ENOSPC, 0, 0, 100}, {"disk full at once", ENOSPC, 0, 0, 0},
+      {"I/O error on write", EIO, 0, 0, 0},      {"I/O error on sync", 0, EIO, 0, 0},
       {"rename refused", 0, 0, EIO, 0},
   };
   for (const Case& c : cases) {

@@ -1,10 +1,10 @@
+#include "support/wav_tone.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
-
-#include "support/wav_tone.h"
 
 namespace qz {
 
