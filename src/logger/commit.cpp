@@ -1,11 +1,13 @@
 // The commit: the one place where a QSO becomes part of the log.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/write_retry.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "scoring/alerts.h"
+#include "scoring/log_load.h"
 #include "scoring/log_record.h"
 #include "toolkit/error_beep.h"
 
@@ -17,6 +19,24 @@ int numberOr(const std::string& digits, int fallback) {
   if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos)
     return fallback;
   return std::stoi(digits);
+}
+
+void notLoggedMessage(LoggingContext& ctx) {
+  Screen& s = ctx.host.screen();
+  s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+  s.put(25, 2, "Not logged - Enter on the callsign tries again", ctx.colours.messageFg,
+        ctx.colours.messageBg);
+}
+
+// The last QSO is in memory but could not be written: the log is built again
+// from the records before it, exactly as a load of the file would build it.
+void forgetUnwrittenQso(LoggingContext& ctx) {
+  std::vector<std::string> lines(kFirstQsoLine - 1);
+  for (int n = 1; n < ctx.log.count(); ++n) lines.push_back(ctx.log.record(n));
+  LoadDisplay display;
+  display.row = 25;
+  display.col = 2;
+  LoadQsos(ctx.log, lines, ctx.host, display);
 }
 
 }  // namespace
@@ -50,9 +70,7 @@ bool CommitQso(LoggingContext& ctx) {
         return ctx.file.open(fileName, error) && ctx.file.finishLastLine(error);
       })) {
     ctx.keptEntry = ctx.entry;
-    s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
-    s.put(25, 2, "Not logged - Enter on the callsign tries again", ctx.colours.messageFg,
-          ctx.colours.messageBg);
+    notLoggedMessage(ctx);
     return true;
   }
 
@@ -92,18 +110,28 @@ bool CommitQso(LoggingContext& ctx) {
       return false;
     };
   };
-  writeWithRetry(host, fileName, reopened([&](std::string& error) {
-                   return ctx.file.appendLine(logged.record, error);
-                 }));
+  // Esc at the prompt gives the QSO up: the log in memory goes back to what
+  // the file holds, and the QSO stays on the entry line to be logged later.
+  if (!tryWithRetry(host, fileName, reopened([&](std::string& error) {
+        return ctx.file.appendLine(logged.record, error);
+      }))) {
+    forgetUnwrittenQso(ctx);
+    ctx.keptEntry = e;
+    DrawLoggingScreen(ctx);
+    notLoggedMessage(ctx);
+    return true;
+  }
 
   if (ctx.firstQsoThisRun) {
     ctx.operatingTime.startPeriod(today, now);
     ctx.firstQsoThisRun = false;
   }
   ContestHeader header = ctx.operatingTime.rewriteHeader(today, now, ctx.log.nextQso);
-  writeWithRetry(host, fileName, reopened([&](std::string& error) {
-                   return ctx.file.writeHeader(header, error);
-                 }));
+  // The QSO is on disk; a header the operator gives up on is rewritten with
+  // the next QSO or at END.
+  tryWithRetry(host, fileName, reopened([&](std::string& error) {
+    return ctx.file.writeHeader(header, error);
+  }));
   ctx.lastLoggedCall = e.call;
 
   if (ctx.log.nextQso > kQsoLimit - 4) {

@@ -330,6 +330,46 @@ TEST(LoggingScreen, AFileThatCannotBeReopenedStrandsNoQso) {
                                     "  05"));
 }
 
+// A write that keeps failing can be given up with Esc: the log in memory goes
+// back to what the file holds (the island is not taken as worked), the QSO
+// stays on the entry line, and logged later it is a new multiplier again.
+TEST(LoggingScreen, AWriteGivenUpLeavesTheLogAsTheFileHoldsIt) {
+  Logger l;
+  test::FaultyFiles files;
+  std::string entryLine;
+  int countAfterEsc = -1, nextAfterEsc = -1, multsAfterEsc = -1;
+  l.host.beforeKey = [&] {
+    if (l.log.count() == 1 && l.host.screen().text(25, 2, 10) == "Not logged" && entryLine.empty()) {
+      entryLine = l.host.screen().text(23, 18, 5);
+      countAfterEsc = l.log.count();
+      nextAfterEsc = l.log.nextQso;
+      multsAfterEsc = l.log.totals.mults;
+      files.heal();
+    }
+    // QSO 1 is on disk: the disk fills up for QSO 2.
+    if (l.log.count() == 1 && entryLine.empty() && files.writeFault.error == 0 &&
+        l.host.screen().text(23, 18, 5) == "EA8ZZ")
+      files.writeFault = {ENOSPC, "TEST.ALL"};
+  };
+  l.host.type("DL1ZZ\r1\r\rEA8ZZ\r2\r4\rr").press(Key::character(chr::Esc));
+  auto exit = l.type("\rEND\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(entryLine, "EA8ZZ");
+  EXPECT_EQ(countAfterEsc, 1);
+  EXPECT_EQ(nextAfterEsc, 2);
+  EXPECT_EQ(multsAfterEsc, 0);
+  ASSERT_EQ(l.log.count(), 2);
+  EXPECT_EQ(fieldOf(l.log.record(2), rec::Mult), "M");
+  EXPECT_EQ(l.fileBytes().substr(13 * 56, 56),
+            line("03EA8ZZ       220726120000599599"
+                 "0002"
+                 "AF004"
+                 "  "
+                 " M "
+                 "0002"
+                 "  15"));
+}
+
 // Write faults on the commit (a line half written on a full disk, a failing
 // sync of the line or of the header): asked again until done, the file whole.
 TEST(LoggingScreen, WriteFaultsOnTheCommitLeaveTheFileWhole) {
