@@ -26,6 +26,7 @@ struct CommandRequest {
   int number = 0;         // EditQso, Qsy
   std::string fieldText;  // the callsign field when the key came
   bool fromTimePrompt = false;
+  bool fromExchange = false;  // Key: from a field of the exchange, not the callsign field
 };
 
 struct CommandResult {
@@ -190,6 +191,15 @@ CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request);
 // True while a radio is linked: a typed number in the frequency ranges then
 // asks "Edit or QSY" (commands_rig.cpp).
 bool RigLinked(LoggingContext& ctx);
+
+// The keyer's calibration at the start of the logging screen and at every
+// full redraw (commands_keyer.cpp).
+void KeyerCalibration(LoggingContext& ctx);
+
+// A message paused at the callsign goes on when the callsign field is left
+// with text (commands_keyer.cpp).
+enum class KeyerResume { NothingPaused, Sent, EndsQso };
+KeyerResume KeyerFieldEnds(LoggingContext& ctx, const std::string& fieldText);
 
 // The once-a-second work of the clock tick that belongs to the rig: the poll
 // (commands_rig.cpp).

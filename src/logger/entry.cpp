@@ -270,6 +270,20 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     key.fieldText = text;
     Next next = Next::Reopen;
 
+    // A message paused at the callsign goes on with what was typed since.
+    if (hotKey == 0 && endKey != 0) {
+      const KeyerResume resumed = KeyerFieldEnds(ctx, text);
+      if (resumed == KeyerResume::Sent) {
+        cursor = 0;
+        continue;
+      }
+      if (resumed == KeyerResume::EndsQso) {
+        endKey = 1;
+        allDigits = 0;
+        next = Next::EndsQso;
+      }
+    }
+
     if (hotKey == 10) {  // Alt-X, Alt-Q
       text = "QUIT";
       cursor = 0;
@@ -406,6 +420,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
+      k.fromExchange = true;
       ctx.clock.inLoggingField = false;
       const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
       ctx.clock.inLoggingField = true;

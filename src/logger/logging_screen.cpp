@@ -96,6 +96,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
     ~TickOff() { host.setTick(nullptr); }
   } tickOff{ctx.host};
 
+  KeyerCalibration(ctx);
   DrawLoggingScreen(ctx);
   if (ctx.log.count() >= kQsoLimit)
     LogFullMessage(ctx, "The log is full: " + std::to_string(kQsoLimit) + " QSOs. " + kLogFullAdvice);
@@ -120,13 +121,19 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
         const std::string& c = outcome.command;
         if (c == "BAND") {
           if (ctx.setupQuestions && !ctx.setupQuestions()) return LoopExit::End;
-        } else if (c == "RESET") {
+        } else if (c == "RESET" || c == "COLOUR") {
           if (ctx.applyColours) ctx.applyColours();
         } else if (c == "B160") {
           ErrorBeep(ctx.host, ctx.soundOn);
         } else if (c.size() == 3 && c[0] == 'B') {
           for (int band = 1; band <= 5; ++band)
             if (c.substr(1) == metresOfBand(band)) ctx.run.band = band;
+        }
+        // Everything again from the keyer's calibration on; the new colours on a clear screen.
+        if (c == "RESET" || c == "COLOUR" || c == "RATE") KeyerCalibration(ctx);
+        if (c == "COLOUR") {
+          ctx.host.screen().color(ctx.colours.screenFg, ctx.colours.screenBg);
+          ctx.host.screen().clear();
         }
         DrawLoggingScreen(ctx);
         break;

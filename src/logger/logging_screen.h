@@ -26,6 +26,7 @@
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+class Keyer;             // station/keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -84,6 +85,9 @@ struct LoggingContext {
   int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
+  Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
+  // After a new rig line setting: the rig's open string rebuilt and its port closed.
+  std::function<void()> lineSettingsChanged;
 
   // Rig control.
 

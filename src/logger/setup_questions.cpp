@@ -171,9 +171,9 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
     while (!applyMode(run, upper(trimmed(ask(host, c, 9, 22, "MODE ", 10))))) beep(hooks, host);
   }
 
-  // 3. The CW and rig port questions belong to the ports dialog, not built yet.
-  // 4. The log, once per run.
+  // 3. The CW and rig ports, 4. the log: once per run.
   if (!run.firstPassDone) {
+    if (hooks.askPorts) hooks.askPorts();
     run.firstPassDone = true;
     if (hooks.loadLog && !hooks.loadLog()) return SetupResult::Ended;
   }

@@ -37,6 +37,8 @@ struct SetupHooks {
   std::function<void(const std::string&)> writeOperator;
   // The error beep of refused answers.
   std::function<void()> errorBeep;
+  // The CW and rig port questions, the first time through.
+  std::function<void()> askPorts;
 };
 
 enum class SetupResult { Done, Ended };

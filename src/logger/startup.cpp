@@ -9,6 +9,7 @@
 #include "logger/startup_rules.h"
 #include "logger/startup_screens.h"
 #include "scoring/window_set.h"
+#include "station/port_dialogs.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -164,6 +165,15 @@ SetupHooks SessionSetupHooks(LoggerSession& session) {
     };
   }
   setup.errorBeep = [&session] { beep(session); };
+  setup.askPorts = [&session] {
+    PortQuestionHooks ports;
+    ports.errorBeep = [&session] { beep(session); };
+    if (session.parts.radioQuestion)
+      ports.radioQuestion = [&session] { session.parts.radioQuestion(session); };
+    const RunColours& c = session.run.colours;
+    AskPorts(session.host, session.editor, session.insert, session.config, {c.text, c.window},
+             ports);
+  };
   return setup;
 }
 

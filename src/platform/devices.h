@@ -44,6 +44,9 @@ class SerialLine {
   virtual std::string read(int max) = 0;
   virtual void setDtr(bool on) = 0;
   virtual void setRts(bool on) = 0;
+  // False for a line without modem-control lines (a pseudo-terminal answers
+  // ENOTTY): DTR cannot key a transmitter there.
+  virtual bool modemControl() { return true; }
 };
 
 enum class OpenFailure { None, NotAvailable, Other };

@@ -15,6 +15,7 @@
 #include "platform/command_shell.h"
 #include "platform/key_decoder.h"
 #include "platform/machine_info.h"
+#include "platform/monotonic_clock.h"
 #include "platform/printer_port.h"
 #include "platform/serial_port.h"
 #include "platform/terminal.h"
@@ -81,6 +82,18 @@ class RealHost : public Host {
 
   bool capsLock() override { return consoleCapsLock(terminal_.inFd()); }
 
+  bool abortKeyTyped() override {
+    service(0);
+    return std::any_of(keys_.begin(), keys_.end(), [](const Key& k) {
+      return k.ch == chr::Esc || k.ch == chr::ctrl('c');
+    });
+  }
+
+  void flushKeys() override {
+    service(0);
+    keys_.clear();
+  }
+
   double timeOfDay() override {
     timespec ts{};
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -110,6 +123,9 @@ class RealHost : public Host {
     }
     service(0);
   }
+
+  double monotonicSeconds() override { return monotonicNow(); }
+  void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
 
   ToneDevice& tone() override { return *tone_; }
 

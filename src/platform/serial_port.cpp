@@ -56,7 +56,10 @@ bool speedOf(int baud, speed_t& speed) {
 
 class PosixSerialLine : public SerialLine {
  public:
-  explicit PosixSerialLine(int fd) : fd_(fd) {}
+  explicit PosixSerialLine(int fd) : fd_(fd) {
+    int bits = 0;
+    modemControl_ = ioctl(fd_, TIOCMGET, &bits) == 0;
+  }
   ~PosixSerialLine() override { ::close(fd_); }
   PosixSerialLine(const PosixSerialLine&) = delete;
   PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -99,6 +102,7 @@ class PosixSerialLine : public SerialLine {
 
   void setDtr(bool on) override { modemLine(TIOCM_DTR, on); }
   void setRts(bool on) override { modemLine(TIOCM_RTS, on); }
+  bool modemControl() override { return modemControl_; }
 
  private:
   void modemLine(int bit, bool on) {
@@ -107,6 +111,7 @@ class PosixSerialLine : public SerialLine {
   }
 
   int fd_;
+  bool modemControl_ = false;
 };
 
 }  // namespace

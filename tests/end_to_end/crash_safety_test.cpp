@@ -210,7 +210,9 @@ TEST_F(CrashSafety, KilledDuringDumpLeavesTheEarlierCopyOrAWholeNewOne) {
     const std::string dmp = dir.read("stick/DUMP.DMP"), old = dir.read("stick/DUMP.OLD");
     EXPECT_TRUE(dmp == previous || dmp == bytes) << "a torn copy of " << dmp.size() << " bytes";
     EXPECT_TRUE(old == older || old == previous) << old.size() << " bytes in the .OLD";
-    if (dmp == bytes) EXPECT_EQ(old, previous);
+    if (dmp == bytes) {
+      EXPECT_EQ(old, previous);
+    }
     if (HasFailure()) return;
   }
 }

@@ -95,6 +95,10 @@ bool LoggerInTmux::createContest(const std::string& call, const std::string& nam
   tmux_->sendText("\r");
   if (!step("Metres or MHz", "the band question", failedAt)) return false;
   tmux_->sendText("20\r");
+  if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
+  tmux_->sendText("\r");
+  if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
+  tmux_->sendText("\r");
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText(reportsFixed ? "\r" : "n\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;
@@ -113,6 +117,10 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   tmux_->sendText("\r\r\r\r\r\r\r\r\r\r");
   if (!step("Metres or MHz", "the band question", failedAt)) return false;
   tmux_->sendText("20\r");
+  if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
+  tmux_->sendText("\r");
+  if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
+  tmux_->sendText("\r");
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText("\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;

@@ -12,7 +12,7 @@ constexpr long kDay = 203L * 86400;
 
 // A record stamped 22 July at the given seconds after midnight.
 std::string recordAt(long secondsOfDay) {
-  char stamp[16];
+  char stamp[64];
   std::snprintf(stamp, sizeof stamp, "220726%02ld%02ld%02ld", secondsOfDay / 3600,
                 secondsOfDay / 60 % 60, secondsOfDay % 60);
   std::string r(54, ' ');
