@@ -14,6 +14,7 @@
 #include "core/contest_text.h"
 #include "core/durable_file.h"
 #include "core/text_number.h"
+#include "platform/file_layer.h"
 
 namespace qz {
 
@@ -179,11 +180,12 @@ bool ContestFile::open(const std::string& path, std::string& error) {
   ignoreFileSizeSignal();
   close();
   // Not O_APPEND: Linux would send the positioned rewrites to the end as well.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = fileLayer().open(path, O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) {
     error = systemReason(errno);
     return false;
   }
+  if (path != path_) unfinishedAt_ = -1;
   fd_ = fd;
   path_ = path;
   return true;
@@ -194,11 +196,25 @@ void ContestFile::close() {
   fd_ = -1;
 }
 
+// What a failed append left behind (its cut-back failed as well, and the file
+// may have been opened again since) comes off before anything else is written.
+bool ContestFile::cutUnfinished(std::string& error) {
+  if (unfinishedAt_ < 0) return true;
+  off_t length = ::lseek(fd_, 0, SEEK_END);
+  if (length > unfinishedAt_ && fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  unfinishedAt_ = -1;
+  return true;
+}
+
 bool ContestFile::finishLastLine(std::string& error) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
+  if (!cutUnfinished(error)) return false;
   std::string bytes;
   if (!readFileWhole(path_, bytes, error)) return false;
   ContestText text = readContestText(bytes);
@@ -232,11 +248,14 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
     error = systemReason(errno);
     return false;
   }
+  if (!cutUnfinished(error)) return false;
+  oldLength = ::lseek(fd_, 0, SEEK_END);
   std::string line = recordLine(record);
   if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
   // Cut a partial line back off, so the file stays whole and a retry appends
   // the line once.
   cutBack(fd_, oldLength);
+  unfinishedAt_ = oldLength;
   return false;
 }
 

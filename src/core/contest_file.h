@@ -87,7 +87,9 @@ class ContestFile {
   // nothing changed, for a last line that is not whole ("line 20 is 30
   // characters, not 54") or when the file cannot be read or written.
   bool finishLastLine(std::string& error);
-  // Appends one 54-character record with CR LF in a single write.
+  // Appends one 54-character record with CR LF in a single write. After a
+  // failed append (even across a close and open of the same file) the next
+  // one first removes whatever part of the failed line reached the file.
   bool appendLine(std::string_view record, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
@@ -119,6 +121,10 @@ class ContestFile {
 
   int fd_ = -1;
   std::string path_;
+  // The length before an append that failed, while the line may still be
+  // partly there: the next append starts by cutting the file back to it.
+  long long unfinishedAt_ = -1;
+  bool cutUnfinished(std::string& error);
 };
 
 }  // namespace qz

@@ -34,6 +34,11 @@ Host::LineWait Host::waitLineOrKey(SerialLine& line, double seconds) {
   }
 }
 
+Key Host::finishingKey() {
+  if (finishingUsed_ >= finishingKeys_.size()) throw EndRequested();
+  return finishingKeys_[finishingUsed_++];
+}
+
 bool Host::waitForKey(double seconds) {
   const long polls = std::lround(std::max(0.0, seconds) * 1000);
   for (long i = 0; i < polls; ++i)

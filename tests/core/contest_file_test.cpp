@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include "core/contest_text.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -505,6 +507,35 @@ TEST(ContestFile, NamesAreFoundWithoutRegardToCase) {
   dir.write("BASE.ALL", "w");
   EXPECT_EQ(findIgnoringCase("BASE.ALL").clashMessage(),
             "BASE.ALL, Base.All and base.all differ only by case");
+}
+
+// A line half written on a failing medium whose cut-back failed as well: the
+// next append, even after the file was closed and opened again, removes it
+// first, so the file never holds a half record.
+TEST(ContestFile, AHalfLineLeftByAFailedAppendIsRemovedBeforeTheNext) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  const std::string before = dir.read("FRED.ALL");
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  {
+    test::FaultyFiles files;
+    files.writeFault = {EIO, "FRED.ALL"};
+    files.writeRoom = 20;
+    files.truncateFault = {EIO, "FRED.ALL"};
+    EXPECT_FALSE(file.appendLine(qsoRecord("G3ABC", 1), error));
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(dir.read("FRED.ALL").size(), before.size() + 20);  // the half line stayed
+  }
+  file.close();
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  // Opened again as after the command shell: the half line is not taken for
+  // a damaged last line, it is this program's own and comes off.
+  ASSERT_TRUE(file.finishLastLine(error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+  ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("G3ABC", 1) + "\r\n");
 }
 
 }  // namespace
