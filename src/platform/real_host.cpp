@@ -143,7 +143,7 @@ class RealHost : public Host {
       // Typed input not yet read counts too: a key wins over a reply already there.
       pollfd typed{terminal_.inFd(), POLLIN, 0};
       if (::poll(&typed, 1, 0) > 0) takeInput(0);
-      if (!keys_.empty() || decoder_.pending()) return LineWait::Key;
+      if (!keys_.empty() || decoder_.pending() || endRequested()) return LineWait::Key;
       if (line.available() > 0) return LineWait::Bytes;
       if (!line.connected()) return LineWait::Quiet;
       const double left = end - steadySeconds();
