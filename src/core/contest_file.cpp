@@ -240,6 +240,25 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
   return false;
 }
 
+bool ContestFile::appendQso(std::string_view record, const ContestHeader& header,
+                            std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  if (oldLength < 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (writeAll(fd_, recordLine(record), -1, error) &&
+      writeBlock(1, recordLine(formatHeader(header)), error, false, true) && syncData(fd_, error))
+    return true;
+  // The header is put back by the failed rewrite itself; the line goes.
+  cutBack(fd_, oldLength);
+  return false;
+}
+
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
                               bool sync) {
   return writeBlock(recordNumber, recordLine(text), error, sync, true);

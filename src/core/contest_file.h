@@ -89,6 +89,12 @@ class ContestFile {
   bool finishLastLine(std::string& error);
   // Appends one 54-character record with CR LF in a single write.
   bool appendLine(std::string_view record, std::string& error);
+  // A committed QSO: its record appended in one write, the header rewritten
+  // in place, and both made durable with one fdatasync, so a commit waits for
+  // the disk once. A crash between the writes leaves the line with the old
+  // header, which the loaders take (they count the lines, not the header).
+  // On failure the appended line is cut back off, so a retry writes it once.
+  bool appendQso(std::string_view record, const ContestHeader& header, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole), and only

@@ -55,19 +55,19 @@ bool CommitQso(LoggingContext& ctx) {
   if (logged.newMult) MultAlert(host, ctx.soundOn);
   ctx.windows.IotaWin(e.iota);
 
-  // On disk before anything else is accepted; a failed write is asked again
-  // until it is done, so the QSO in memory is never lost from the file.
-  const std::string fileName = ctx.file.path();
-  writeWithRetry(host, fileName,
-                 [&](std::string& error) { return ctx.file.appendLine(logged.record, error); });
-
   if (ctx.firstQsoThisRun) {
     ctx.operatingTime.startPeriod(today, now);
     ctx.firstQsoThisRun = false;
   }
   ContestHeader header = ctx.operatingTime.rewriteHeader(today, now, ctx.log.nextQso);
-  writeWithRetry(host, fileName,
-                 [&](std::string& error) { return ctx.file.writeHeader(header, error); });
+
+  // The record and the header on disk, with one sync, before anything else is
+  // accepted; a failed write is asked again until it is done, so the QSO in
+  // memory is never lost from the file.
+  const std::string fileName = ctx.file.path();
+  writeWithRetry(host, fileName, [&](std::string& error) {
+    return ctx.file.appendQso(logged.record, header, error);
+  });
   ctx.lastLoggedCall = e.call;
 
   if (ctx.log.nextQso > kQsoLimit - 4) {

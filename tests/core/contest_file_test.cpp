@@ -356,6 +356,42 @@ TEST(ContestFile, AppendRetriedAfterAFailureWritesTheLineOnce) {
   EXPECT_EQ(dir.read("FRED.ALL").size(), 14u * 56);
 }
 
+// A commit's record and header go down together; one that fails leaves the
+// file as it was, so the retry writes the line once.
+TEST(ContestFile, AQsoIsAppendedWithItsHeader) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestHeader h;
+  h.qsoCount = 1;
+  h.timeStamp = 17851496;
+  {
+    ContestFile file;
+    ASSERT_TRUE(file.open("FRED.ALL", error));
+    ASSERT_TRUE(file.appendQso(qsoRecord("G3ABC", 1), h, error)) << error;
+  }
+  const std::string before = dir.read("FRED.ALL");
+  ASSERT_EQ(before.size(), 13u * 56);
+  EXPECT_EQ(before.substr(0, 56), formatHeader(h) + "\r\n");
+  EXPECT_EQ(before.substr(12 * 56), qsoRecord("G3ABC", 1) + "\r\n");
+
+  int failures = underFileSizeLimit(before.size() + 20, [] {
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) return 50;
+    ContestHeader next;
+    next.qsoCount = 2;
+    int bad = file.appendQso(qsoRecord("DL1XYZ", 2), next, err) ? 1 : 0;
+    return bad + (err == "File too large" ? 0 : 1);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+
+  ContestFile file;
+  EXPECT_FALSE(file.appendQso(qsoRecord("K1AA", 2), h, error));
+  EXPECT_EQ(error, "the contest file is not open");
+}
+
 TEST(RecordLayout, NamesTheFirstLineThatIsNoRecord) {
   const std::string good = wholeFile(2);
   std::string strayCr = good;
