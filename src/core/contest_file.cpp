@@ -145,7 +145,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-StationLines stationLinesOf(const std::vector<std::string>& lines) {
+StationLines stationLinesOf(std::span<const std::string_view> lines) {
   auto line = [&](size_t number) {
     return number <= lines.size() ? rightTrimmed(lines[number - 1]) : std::string();
   };
@@ -158,6 +158,10 @@ StationLines stationLinesOf(const std::vector<std::string>& lines) {
   s.reserved = line(11);
   s.singleMulti = line(12);
   return s;
+}
+
+StationLines stationLinesOf(const std::vector<std::string>& lines) {
+  return stationLinesOf(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
 ContestFile::~ContestFile() { close(); }
@@ -194,14 +198,22 @@ void ContestFile::close() {
   fd_ = -1;
 }
 
-bool ContestFile::finishLastLine(std::string& error) {
+bool ContestFile::finishLastLine(std::string& error, const ContestText* known) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
+  struct stat st {};
+  const bool unchanged = known && known->lines.size() > static_cast<size_t>(kFirstQsoLine - 1) &&
+                         ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+                         static_cast<size_t>(st.st_size) == known->length;
   std::string bytes;
-  if (!readFileWhole(path_, bytes, error)) return false;
-  ContestText text = readContestText(bytes);
+  ContestText read;
+  if (!unchanged) {
+    if (!readFileWhole(path_, bytes, error)) return false;
+    read = readContestText(bytes);
+  }
+  const ContestText& text = unchanged ? *known : read;
   if (text.endsWhole()) return true;
   if (!text.missingEnd.empty() &&
       (text.lines.empty() || text.lines.back().size() != static_cast<size_t>(kRecordLength))) {
