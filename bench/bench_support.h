@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/contest_file.h"
+#include "platform/monotonic_clock.h"
 #include "scoring/dupe_engine.h"
 
 namespace bench {
@@ -31,7 +32,11 @@ class BenchHost : public qz::Host {
   bool keyWaiting() override { return false; }
   qz::Key readKey() override { return qz::Key{}; }
   bool capsLock() override { return false; }
+  bool abortKeyTyped() override { return false; }
+  void flushKeys() override {}
   double timeOfDay() override { return 43200; }
+  double monotonicSeconds() override { return qz::monotonicNow(); }
+  void waitUntil(double deadline) override { qz::sleepUntilMonotonic(deadline); }
   qz::Date date() override { return {}; }
   void pause(double) override {}
   qz::ToneDevice& tone() override { return tone_; }

@@ -10,6 +10,7 @@
 #include "logger/logging_screen_session.h"
 #include "logger/startup_parts.h"
 #include "platform/real_host.h"
+#include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "";
@@ -27,16 +28,18 @@ int main(int argc, char** argv) {
   }
   qz::LoggingLoop logging;
   const int status = qz::RunLogger(*host, argument, qz::StandardStartupParts(), logging);
-  // A run ended by a failure leaves its message on the terminal once the screen is given back.
-  std::vector<std::string> message;
-  if (status != 0) {
-    for (int row = 1; row <= qz::kRows; ++row) {
-      std::string text = host->screen().rowText(row);
-      while (!text.empty() && text.back() == ' ') text.pop_back();
-      if (!text.empty()) message.push_back(text);
-    }
+  // What the run leaves on the screen stays on the terminal once the screen is
+  // given back: a failure's message on stderr, the closing score window of a
+  // normal end on stdout, each in the encoding the screen was shown in.
+  std::vector<std::string> rows;
+  for (int row = 1; row <= qz::kRows; ++row) {
+    std::string text = host->screen().rowText(row);
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (status != 0 && text.empty()) continue;
+    rows.push_back(qz::terminalText(text));
   }
+  while (!rows.empty() && rows.back().empty()) rows.pop_back();
   host.reset();
-  for (const std::string& line : message) std::fprintf(stderr, "%s\n", line.c_str());
+  for (const std::string& line : rows) std::fprintf(status != 0 ? stderr : stdout, "%s\n", line.c_str());
   return status;
 }

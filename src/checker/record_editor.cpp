@@ -32,6 +32,14 @@ bool inFixedRecords(const std::string& path, size_t qsos) {
   return true;
 }
 
+// A blank between the characters of the callsign (columns 3 - 14) would split
+// the callsign in every report that reads it as a word.
+bool blankInsideCall(std::string_view record) {
+  std::string_view call = record.substr(2, 12);
+  const size_t last = call.find_last_not_of(' ');
+  return last != std::string_view::npos && call.substr(0, last).find(' ') != std::string_view::npos;
+}
+
 bool highlighted(int column) {
   return (column >= 3 && column <= 14) || (column >= 21 && column <= 24) ||
          (column >= 47 && column <= 50) || column >= 53;
@@ -93,7 +101,9 @@ class RecordEditor {
     drawScreen();
     for (;;) {
       Key k = s_.host.readKey();
-      if (!k.isExtended() && k.ch == chr::Esc) break;
+      const bool esc = !k.isExtended() && k.ch == chr::Esc;
+      if (leavesRecord(k) && !mayLeaveRecord()) continue;
+      if (esc) break;
       handle(k);
       updateDescription();
       s_.screen().locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
@@ -138,6 +148,26 @@ class RecordEditor {
   void drawCell(int r, int c, char ch) {
     int fg = (!s_.monochrome && highlighted(c)) ? 15 : 7;
     s_.screen().put(r + kFirstRow - 1, c + kFirstCol - 1, std::string(1, ch), fg, 0);
+  }
+
+  static bool leavesRecord(const Key& k) {
+    if (!k.isExtended()) return k.ch == chr::Esc;
+    return k.scan == scan::Up || k.scan == scan::Down || k.scan == scan::PgUp ||
+           k.scan == scan::PgDn;
+  }
+
+  // The record is left only with a callsign of one piece; until then the
+  // cursor stays on it with the reason below the window.
+  bool mayLeaveRecord() {
+    Screen& sc = s_.screen();
+    if (!blankInsideCall(store_[static_cast<size_t>(current() - 1)])) {
+      sc.blank(16, 13, 50, 7, 0);
+      return true;
+    }
+    s_.beep();
+    sc.put(16, 13, "A callsign cannot hold a blank - QSO " + std::to_string(current()), 15, 0);
+    sc.locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
+    return false;
   }
 
   void writeBack() {

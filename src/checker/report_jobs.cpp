@@ -7,7 +7,9 @@
 #include "checker/cabrillo.h"
 #include "checker/entry_file.h"
 #include "checker/print_file.h"
+#include "checker/sponsor_settings.h"
 #include "checker/summary_sheet.h"
+#include "core/data_files.h"
 #include "core/operator_file.h"
 
 namespace qz::check {
@@ -33,6 +35,8 @@ std::string contestBaseName(const std::string& typed) {
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
     if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) name += c;
   }
+  // Cut as the logger cuts it, so both programs name the same contest file.
+  if (name.size() > 8) name.resize(8);
   return name;
 }
 
@@ -49,8 +53,13 @@ ReportFile entryFileReport(const std::string& contest, const CheckLog& log) {
 ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
   std::vector<std::string> operators;
   if (log.station.multiOperator()) operators = operatorCalls(operatorFileBytes(contest));
-  CabrilloInput input{log, claimedScore(log.station, totals), operators,
-                      std::string("Zenquill for IOTA QZICHECK ") + kVersionText};
+  CabrilloInput input{log,
+                      claimedScore(log.station, totals),
+                      operators,
+                      std::string("Zenquill for IOTA QZICHECK ") + kVersionText,
+                      cabrilloLocation(readFileBytes(dataFilePath("IOTA.REF")).value_or(""),
+                                       log.station.ownIota),
+                      readSponsorSettings().categories};
   return {contest + ".CBR", cabrilloText(input)};
 }
 

@@ -23,7 +23,8 @@ struct ReportFile {
 bool writeReport(const ReportFile& file, std::string& error);
 
 // The contest name as a file base: upper case, letters and digits only, so a
-// typed name cannot lead a report or the contest file into another directory.
+// typed name cannot lead a report or the contest file into another directory;
+// at most 8 characters, as the logger names the contest.
 std::string contestBaseName(const std::string& typed);
 
 // NAME.OPR of the contest, empty when there is none.

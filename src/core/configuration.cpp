@@ -9,6 +9,7 @@
 
 #include "core/contest_file.h"
 #include "core/durable_file.h"
+#include "core/setting_line.h"
 #include "core/text_number.h"
 
 namespace qz {
@@ -223,17 +224,26 @@ KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(co
 
 const std::vector<KeyRule>& hostRules() {
   static const std::vector<KeyRule> rules = [] {
-    auto devicePath = [](const std::string& v) { return safePath(v, false); };
+    // A serial port must be a terminal line: keying DTR or sending radio
+    // commands to a disk or to /dev/null is refused as a faulty line, with its
+    // message. A path that is not there yet (an adapter not plugged in) is
+    // kept: opening it later reports the port not available.
+    auto comRule = [](std::string key, Access<std::string> field) {
+      return KeyRule{std::move(key),
+                     [=](Configuration& c, const std::string& v) {
+                       if (!safePath(v, false)) return Outcome::Refused;
+                       if (serialPathKind(v) == SerialPathKind::NotALine) return Outcome::Faulty;
+                       field(c) = v;
+                       return Outcome::Taken;
+                     },
+                     [=](Configuration& c) { return field(c); }};
+    };
     auto directory = [](const std::string& v) { return safePath(v, true); };
     std::vector<KeyRule> r;
-    r.push_back(hostRule(
-        "QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }, devicePath));
-    r.push_back(hostRule(
-        "QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }, devicePath));
+    r.push_back(comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
+    r.push_back(comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
+    r.push_back(comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
+    r.push_back(comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
     r.push_back(hostRule(
         "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
         safePrinter));
@@ -254,11 +264,6 @@ const KeyRule* ruleFor(const std::string& key) {
   return nullptr;
 }
 
-std::string rightTrimmed(const std::string& text) {
-  size_t end = text.find_last_not_of(' ');
-  return end == std::string::npos ? std::string() : text.substr(0, end + 1);
-}
-
 // One message line ("MSG3=text"); lines not of that form are left alone.
 void readMessageLine(Configuration& c, const std::string& line) {
   size_t p = line.find('=');
@@ -270,15 +275,20 @@ void readMessageLine(Configuration& c, const std::string& line) {
 }
 
 // False when the line is faulty.
-bool readLine(Configuration& c, const std::string& line) {
-  if (line.rfind("MSG", 0) == 0) readMessageLine(c, line);
+bool readLine(Configuration& c, const std::string& raw) {
+  if (raw.rfind("MSG", 0) == 0) readMessageLine(c, raw);
+  // A stray control character (a CR left by an editor) is no part of a key line.
+  std::string line;
+  for (char ch : raw)
+    if (static_cast<unsigned char>(ch) >= 32 && ch != 127) line += ch;
   size_t p = line.find('=');
   if (p == std::string::npos || p + 1 == line.size()) return true;
-  std::string key = rightTrimmed(line.substr(0, p));
-  std::string value = rightTrimmed(line.substr(p + 1));
-  if (const KeyRule* rule = ruleFor(key)) return rule->read(c, value) != Outcome::Faulty;
+  std::optional<SettingLine> setting = splitSettingLine(line);
+  if (!setting) return true;
+  if (const KeyRule* rule = ruleFor(setting->key))
+    return rule->read(c, setting->value) != Outcome::Faulty;
   // Keys of other versions or added by hand are kept for the next write.
-  if (!key.empty() && key.rfind("MSG", 0) != 0) c.otherLines.push_back(line);
+  if (!setting->key.empty() && setting->key.rfind("MSG", 0) != 0) c.otherLines.push_back(line);
   return true;
 }
 

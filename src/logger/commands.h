@@ -26,6 +26,7 @@ struct CommandRequest {
   int number = 0;         // EditQso, Qsy
   std::string fieldText;  // the callsign field when the key came
   bool fromTimePrompt = false;
+  bool fromExchange = false;  // Key: from a field of the exchange, not the callsign field
 };
 
 struct CommandResult {
@@ -154,6 +155,7 @@ CommandAction StepCommand(CommandContext& ctx);
 // Backups, the second file, the rate display and the printer audit
 // (commands_services.cpp).
 CommandAction DumpCommand(CommandContext& ctx);
+CommandAction FastDumpCommand(CommandContext& ctx);
 CommandAction LoadCommand(CommandContext& ctx);
 CommandAction RateCommand(CommandContext& ctx);
 CommandAction AuditCommand(CommandContext& ctx);
@@ -190,16 +192,40 @@ CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request);
 // asks "Edit or QSY" (commands_rig.cpp).
 bool RigLinked(LoggingContext& ctx);
 
+// The keyer's calibration at the start of the logging screen and at every
+// full redraw (commands_keyer.cpp).
+void KeyerCalibration(LoggingContext& ctx);
+
+// A message paused at the callsign goes on when the callsign field is left
+// with text (commands_keyer.cpp).
+enum class KeyerResume { NothingPaused, Sent, EndsQso };
+KeyerResume KeyerFieldEnds(LoggingContext& ctx, const std::string& fieldText);
+
 // The once-a-second work of the clock tick that belongs to the rig: the poll
 // (commands_rig.cpp).
 void RigClockWork(LoggingContext& ctx);
 
-// The rate display's refresh, called by the clock tick every ten seconds
-// (commands_services.cpp).
+// The rate display's refresh without its frame, called by the clock tick
+// every ten seconds; the cursor and colours stay (commands_services.cpp).
 void RateClockWork(LoggingContext& ctx);
 
 // The printer audit line of an edit of QSO qso, of the edit's kind 0, 1 or 2
 // (commands_services.cpp).
 void AuditEdit(LoggingContext& ctx, int kind, int qso);
+
+// The rate window of a logging screen just drawn (commands_services.cpp).
+void RateScreenWork(LoggingContext& ctx);
+
+// After a committed QSO: the rate window, then its audit line when the audit
+// is on (commands_services.cpp).
+void ServicesCommitWork(LoggingContext& ctx, const std::string& record);
+
+// The callsign retrieved from the quick memory for an entry's empty field,
+// taken once (commands_services.cpp).
+std::string TakeRetrievedCall(LoggingContext& ctx);
+
+// A callsign entered with Enter or Space: its name from the second file,
+// shown on row 24 when one is found (commands_services.cpp).
+void ShowStationName(LoggingContext& ctx, const std::string& call);
 
 }  // namespace qz

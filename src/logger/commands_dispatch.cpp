@@ -70,7 +70,7 @@ struct Command {
 
 // The words tried one after the other before the band, mode and operator words.
 constexpr std::array kFirstCommands = {
-    Command{"FASTDUMP", DumpCommand},
+    Command{"FASTDUMP", FastDumpCommand},
     Command{"DUMP", DumpCommand},
     Command{"KEYCAPS", nullptr},  // the field editor has switched the keys already
     Command{"SOUND", SoundCommand},

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "core/write_retry.h"
+#include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "scoring/alerts.h"
 #include "scoring/log_record.h"
@@ -82,6 +83,7 @@ bool CommitQso(LoggingContext& ctx) {
     return false;
   }
   ctx.windows.LogWinToEnd();
+  ServicesCommitWork(ctx, logged.record);
   return true;
 }
 

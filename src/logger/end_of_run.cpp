@@ -27,6 +27,8 @@ void EndOfRun(Host& host, RunState& run, const EndOfRunSteps& steps) {
   s.color(7, 0);
   s.clear();
   if (steps.closeFiles) steps.closeFiles();
+  if (steps.closingDisplay) steps.closingDisplay();
+  s.color(7, 0);
   s.locate(24, 1);
 }
 

@@ -17,6 +17,9 @@ struct EndOfRunSteps {
   // Closes the contest file and anything else still open.
   std::function<void()> closeFiles;
   std::string endMessagePath;  // IOTAEND.MSG
+  // The closing score window, drawn last on the cleared screen so that it is
+  // what the run leaves behind.
+  std::function<void()> closingDisplay;
 };
 
 void EndOfRun(Host& host, RunState& run, const EndOfRunSteps& steps);

@@ -53,6 +53,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
     e.bandCount = d.bandCount;
     e.nonDupeQsos = d.nonDupeQsos;
   }
+  if (enter) ShowStationName(ctx, call);
   const int emFg = ctx.colours.emphasisFg, emBg = ctx.colours.emphasisBg;
   if (enter && !e.dupe) {
     std::string hint = islandNeededHint(ctx.log, e.logIota, ctx.run.band, ctx.run.modeCategory);
@@ -90,6 +91,15 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
       s.put(24, 35, e.countryName, ctx.colours.screenFg, ctx.colours.screenBg);
     }
   }
+}
+
+// "," (and "=", which then acts as ",") leaves the callsign field in
+// overwrite, "." in insert, unless the insert lock keeps the setting.
+void switchInsertByCheckKey(LoggingContext& ctx, int keyCode) {
+  const Configuration* config = ctx.commandSettings ? ctx.commandSettings->config : nullptr;
+  if (!config || config->lock) return;
+  if (keyCode == 165 || keyCode == 143) ctx.insert = 0;
+  if (keyCode == 166) ctx.insert = 1;
 }
 
 // A word or key for the dispatch, turned into what the entry does next.
@@ -197,7 +207,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   }
 
   s.put(kEntryRow, 12, entryQsoNumber(ctx.log.nextQso), col.entryFg, col.entryBg);
-  s.put(24, 27, run.modeIndex == 1 ? " CW " : "SSB ", col.screenFg, col.screenBg);
+  // The same rule as the record's mode digit, so the line shows what is stored.
+  s.put(24, 27, run.modeIndex == 2 ? "SSB " : " CW ", col.screenFg, col.screenBg);
   // The clock runs in real-time logging only.
   if (run.realTime)
     host.setTick([&ctx] { ClockTick(ctx); });
@@ -206,6 +217,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
 
   std::string text = ctx.savedCall;
   ctx.savedCall.clear();
+  if (text.empty()) text = TakeRetrievedCall(ctx);
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
@@ -227,6 +239,20 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     key.fieldText = text;
     Next next = Next::Reopen;
 
+    // A message paused at the callsign goes on with what was typed since.
+    if (hotKey == 0 && endKey != 0) {
+      const KeyerResume resumed = KeyerFieldEnds(ctx, text);
+      if (resumed == KeyerResume::Sent) {
+        cursor = 0;
+        continue;
+      }
+      if (resumed == KeyerResume::EndsQso) {
+        endKey = 1;
+        allDigits = 0;
+        next = Next::EndsQso;
+      }
+    }
+
     if (hotKey == 10) {  // Alt-X, Alt-Q
       text = "QUIT";
       cursor = 0;
@@ -241,6 +267,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       dispatchOutcome(DispatchCommand(ctx, key), out);  // the quick memory keeps the call
       return {EntryOutcome::NewEntry, ""};
     }
+    if (hotKey == 0 && endKey == 0) switchInsertByCheckKey(ctx, keyCode);
     if (hotKey != 0) {
       next = dispatchOutcome(DispatchCommand(ctx, key), out);
       if (hotKey == 15) s.blank(25, 1, 40, col.messageFg, col.messageBg);
@@ -287,8 +314,9 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           const CommandResult result = DispatchCommand(ctx, key);
           next = dispatchOutcome(result, out);
           if (next == Next::Callsign) next = Next::Reopen;
-          // Up or Down over the partial-check list: the call taken from it.
-          if (keyCode == 321 && next == Next::Reopen) text = result.fieldText;
+          // A part may hand the field back with other text (a call picked from
+          // the partial-check list, one retrieved from the quick memory).
+          if (result.kind == CommandResult::ReopenField) text = result.fieldText;
           break;
         }
       }
@@ -357,6 +385,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       k.hotKey = hot;
       k.keyCode = code;
       k.fieldText = ctx.entry.call;
+      k.fromExchange = true;
       ctx.clock.inLoggingField = false;
       const bool ends = DispatchCommand(ctx, k).kind == CommandResult::EndsQso;
       ctx.clock.inLoggingField = true;
@@ -366,7 +395,17 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
     ctx.clock.inLoggingField = false;
     if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
-    if (r.end == ExchangeEnd::NewEntry) return {EntryOutcome::NewEntry, ""};
+    if (r.end == ExchangeEnd::NewEntry) {
+      if (r.quickMemoryKey) {  // the callsign goes to the quick memory, as from its own field
+        ctx.windows.MultWin();
+        CommandRequest store = key;
+        store.keyCode = 199;
+        store.hotKey = 0;
+        store.fieldText = e.call;
+        DispatchCommand(ctx, store);
+      }
+      return {EntryOutcome::NewEntry, ""};
+    }
     text = e.call;
     cursor = r.callCursor;
   }

@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "logger/commands.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -67,6 +68,9 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   Screen& s = ctx.host.screen();
   const bool fixed = ctx.run.rstAlways == 'Y';
   syncWindows(ctx);
+  // The whole screen: lists, boxes and an old layout's columns leave nothing behind.
+  s.color(ctx.colours.screenFg, ctx.colours.screenBg);
+  s.clear();
   DateLine(ctx);
   const int fg = ctx.titleFg, bg = ctx.headerBg;
   s.blank(14, 1, 44, fg, bg);
@@ -83,6 +87,7 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   }
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
+  RateScreenWork(ctx);
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {
@@ -91,6 +96,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
     ~TickOff() { host.setTick(nullptr); }
   } tickOff{ctx.host};
 
+  KeyerCalibration(ctx);
   DrawLoggingScreen(ctx);
   for (;;) {
     ctx.host.screen().color(ctx.colours.screenFg, ctx.colours.screenBg);
@@ -113,13 +119,19 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
         const std::string& c = outcome.command;
         if (c == "BAND") {
           if (ctx.setupQuestions && !ctx.setupQuestions()) return LoopExit::End;
-        } else if (c == "RESET") {
+        } else if (c == "RESET" || c == "COLOUR") {
           if (ctx.applyColours) ctx.applyColours();
         } else if (c == "B160") {
           ErrorBeep(ctx.host, ctx.soundOn);
         } else if (c.size() == 3 && c[0] == 'B') {
           for (int band = 1; band <= 5; ++band)
             if (c.substr(1) == metresOfBand(band)) ctx.run.band = band;
+        }
+        // Everything again from the keyer's calibration on; the new colours on a clear screen.
+        if (c == "RESET" || c == "COLOUR" || c == "RATE") KeyerCalibration(ctx);
+        if (c == "COLOUR") {
+          ctx.host.screen().color(ctx.colours.screenFg, ctx.colours.screenBg);
+          ctx.host.screen().clear();
         }
         DrawLoggingScreen(ctx);
         break;

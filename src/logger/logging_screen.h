@@ -18,11 +18,14 @@
 #include "scoring/partial_check.h"
 #include "scoring/qso_points.h"
 #include "scoring/window_set.h"
+#include "services/quick_memory.h"
+#include "services/second_file.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+class Keyer;             // station/keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -78,6 +81,9 @@ struct LoggingContext {
   int autoCheck = 1;  // QZ_AUTO while no configuration is attached
 
   // The keyer and the settings dialogs.
+  Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
+  // After a new rig line setting: the rig's open string rebuilt and its port closed.
+  std::function<void()> lineSettingsChanged;
 
   // Rig control.
 
@@ -85,6 +91,18 @@ struct LoggingContext {
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
   // Rate, backups, the second file, the quick memory and the printer audit.
+  // The keyer's #N takes secondFile.LookupName(call): the name of the station
+  // from the loaded .LST file (the previous one while none is loaded).
+  SecondFile secondFile;
+  QuickMemory quickMemory;
+  std::string retrievedCall;  // retrieved while the field held text: for the next empty field
+  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
+  // The radio's mode code, VFO digit and frequency text for a quick-memory
+  // entry (the rig control's); unset: blanks.
+  std::function<RigReading()> rigReading;
+  // Tunes the radio to a retrieved quick-memory entry (the rig control's
+  // RigTuneToEntry); unset: nothing is tuned.
+  std::function<void(const std::string& entry)> rigTuneToEntry;
 };
 
 // Takes the country lookup and the island names from the reference data,
@@ -99,7 +117,8 @@ LoopExit RunLoggingScreen(LoggingContext& ctx);
 // Hands the windows what they show from the run: band, layout, categories.
 void syncWindows(LoggingContext& ctx);
 
-// Draws the fixed parts of the logging screen: column header and windows.
+// Clears the screen and draws the fixed parts of the logging screen: column
+// header and windows.
 void DrawLoggingScreen(LoggingContext& ctx);
 
 // What one entry came back with.

@@ -3,6 +3,7 @@
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
+#include "station/keyer.h"
 
 namespace qz {
 
@@ -50,6 +51,9 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     if (s.parts.writeConfiguration) s.parts.writeConfiguration(s);
   };
   ctx.commandSettings = &commands;
+
+  Keyer keyer(s.host, s.config);
+  ctx.keyer = &keyer;
 
   LoopExit exit = RunLoggingScreen(ctx);
   s.soundOn = ctx.soundOn;

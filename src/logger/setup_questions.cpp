@@ -101,11 +101,17 @@ BandAnswer interpretBandAnswer(const std::string& text) {
 }
 
 bool validLogDate(const std::string& date) {
-  if (date.size() < 6) return false;
+  // dd-mm-yy exactly: every other character a digit, and a day the month has.
+  if (date.size() != 8) return false;
   auto separator = [](char c) { return c == '/' || c == '-'; };
   if (!separator(date[2]) || !separator(date[5])) return false;
-  std::string day = date.substr(0, 2), month = date.substr(3, 2);
-  return day > "00" && day < "32" && month > "00" && month < "13";
+  for (size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+    if (date[i] < '0' || date[i] > '9') return false;
+  auto number = [&](size_t at) { return (date[at] - '0') * 10 + (date[at + 1] - '0'); };
+  const int day = number(0), month = number(3), year = number(6);
+  static constexpr int kDays[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  return !(month == 2 && day == 29 && year % 4 != 0);  // 00 stands for 2000, a leap year
 }
 
 bool applyMode(RunState& run, const std::string& mode) {
@@ -151,18 +157,23 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
     beep(hooks, host);
   }
 
-  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own.
-  if (run.modeCategory == "MIX") {
-    while (!applyMode(run, upper(trimmed(ask(host, c, 9, 22, "MODE ", 10))))) beep(hooks, host);
-  } else if (!applyMode(run, run.modeCategory)) {
+  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own. Line 9
+  // is read without regard to case; a damaged one is reported once and the
+  // run goes on as a mixed entry (in memory only), so it always has a mode.
+  run.modeCategory = upper(trimmed(run.modeCategory));
+  if (run.modeCategory != "MIX" && !applyMode(run, run.modeCategory)) {
     beep(hooks, host);
     s.put(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
     host.pause(2);  // long enough to be read before the next field clears the line
+    run.modeCategory = "MIX";
+  }
+  if (run.modeCategory == "MIX") {
+    while (!applyMode(run, upper(trimmed(ask(host, c, 9, 22, "MODE ", 10))))) beep(hooks, host);
   }
 
-  // 3. The CW and rig port questions belong to the ports dialog, not built yet.
-  // 4. The log, once per run.
+  // 3. The CW and rig ports, 4. the log: once per run.
   if (!run.firstPassDone) {
+    if (hooks.askPorts) hooks.askPorts();
     run.firstPassDone = true;
     if (hooks.loadLog && !hooks.loadLog()) return SetupResult::Ended;
   }

@@ -18,8 +18,8 @@ struct BandAnswer {
 // Upper-cased; MHz answers 3.5, 7, 14, 21, 28 count as 80, 40, 20, 15, 10 m.
 BandAnswer interpretBandAnswer(const std::string& answer);
 
-// dd-mm-yy (or with "/"): separators at characters 3 and 6, the day from 01 to
-// 31 and the month from 01 to 12 as text; the year is taken as typed.
+// dd-mm-yy (or with "/"): eight characters, separators at characters 3 and 6,
+// two digits each for a day the month has, the month and the year.
 bool validLogDate(const std::string& date);
 
 // Sets the mode texts and numbers of "CW" or "SSB"; false for anything else.
@@ -37,6 +37,8 @@ struct SetupHooks {
   std::function<void(const std::string&)> writeOperator;
   // The error beep of refused answers.
   std::function<void()> errorBeep;
+  // The CW and rig port questions, the first time through.
+  std::function<void()> askPorts;
 };
 
 enum class SetupResult { Done, Ended };

@@ -8,6 +8,8 @@
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
 #include "logger/startup_screens.h"
+#include "scoring/window_set.h"
+#include "station/port_dialogs.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -165,6 +167,15 @@ SetupHooks SessionSetupHooks(LoggerSession& session) {
     };
   }
   setup.errorBeep = [&session] { beep(session); };
+  setup.askPorts = [&session] {
+    PortQuestionHooks ports;
+    ports.errorBeep = [&session] { beep(session); };
+    if (session.parts.radioQuestion)
+      ports.radioQuestion = [&session] { session.parts.radioQuestion(session); };
+    const RunColours& c = session.run.colours;
+    AskPorts(session.host, session.editor, session.insert, session.config, {c.text, c.window},
+             ports);
+  };
   return setup;
 }
 
@@ -266,6 +277,12 @@ void EndSession(LoggerSession& session) {
   }
   steps.closeFiles = [&] { session.file.close(); };
   steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
+  steps.closingDisplay = [&session] {
+    WindowSet windows(session.host, session.log);
+    windows.colours = windowColoursOf(session.config.colours, session.run.colours.monochrome);
+    windows.band = session.run.band;
+    windows.ScoreWin(true);
+  };
   EndOfRun(session.host, session.run, steps);
 }
 

@@ -33,6 +33,8 @@ struct StartupParts {
   std::function<std::string(LoggerSession&)> readOperator;
   std::function<void(LoggerSession&, const std::string&)> writeOperator;
   std::function<bool(LoggerSession&, std::string& error)> rewriteHeader;
+  // The radio question of rig control, after the port questions chose a rig port.
+  std::function<void(LoggerSession&)> radioQuestion;
   // The path of a shipped file such as IOTA.MSG.
   std::function<std::string(const std::string&)> dataFile;
 };

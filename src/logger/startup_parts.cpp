@@ -25,6 +25,7 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     Configuration& config = session.config;
     config.rst = session.run.rstAlways;
     config.sound = session.soundOn;
+    config.insertMode = session.insert != 0;  // the setting in force, which "," and "." change
     config.name = session.station.configName;
     config.address = session.station.configAddress;
     std::string error;

@@ -23,6 +23,8 @@ class CellRenderer {
   void render(const Screen& screen);
   // The next render repaints every cell (after the shell or a resize).
   void invalidate() { valid_ = false; }
+  // True while the terminal shows the request to be made larger instead of the screen.
+  bool showsTooSmall() const { return tooSmall_; }
   // Cells sent by the last render, for tests and benchmarks.
   int cellsSent() const { return cellsSent_; }
 

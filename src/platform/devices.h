@@ -44,9 +44,19 @@ class SerialLine {
   virtual std::string read(int max) = 0;
   virtual void setDtr(bool on) = 0;
   virtual void setRts(bool on) = 0;
+  // False for a line without modem-control lines (a pseudo-terminal answers
+  // ENOTTY): DTR cannot key a transmitter there.
+  virtual bool modemControl() { return true; }
 };
 
 enum class OpenFailure { None, NotAvailable, Other };
+
+// What a path given for a serial port is, told without opening it (opening a
+// serial line raises DTR, the CW key): a terminal line (a serial port, a USB
+// or Bluetooth serial adapter, a pseudo-terminal), nothing yet (an adapter
+// not plugged in), or anything else (a disk, /dev/null, a file, the console).
+enum class SerialPathKind { TerminalLine, Missing, NotALine };
+SerialPathKind serialPathKind(const std::string& path);
 
 class Printer {
  public:

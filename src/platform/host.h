@@ -35,12 +35,22 @@ class Host {
   // second or the end of the wait, whichever comes first.
   virtual bool waitForKey(double seconds);
   virtual bool capsLock() = 0;
+  // True when Esc or Ctrl+C is among the keys typed so far (the abort keys of
+  // a message being sent); the other keys stay where they are.
+  virtual bool abortKeyTyped() = 0;
+  // Drops every key typed so far.
+  virtual void flushKeys() = 0;
 
   // Clock.
   virtual double timeOfDay() = 0;  // seconds since midnight, with fractions
   virtual Date date() = 0;
   // Waits the given seconds (fractions allowed), keeping the screen current.
   virtual void pause(double seconds) = 0;
+  // The monotonic clock in seconds, and a wait to an absolute point on it: the
+  // keyer's timing. The wait does nothing else (no tick, no screen, no keys),
+  // so that it ends on time.
+  virtual double monotonicSeconds() = 0;
+  virtual void waitUntil(double deadline) = 0;
 
   virtual ToneDevice& tone() = 0;
 

@@ -13,6 +13,7 @@
 #include "platform/command_shell.h"
 #include "platform/key_decoder.h"
 #include "platform/machine_info.h"
+#include "platform/monotonic_clock.h"
 #include "platform/printer_port.h"
 #include "platform/serial_port.h"
 #include "platform/terminal.h"
@@ -46,8 +47,8 @@ class RealHost : public Host {
   ~RealHost() override { tone_->stop(); }
 
   bool keyWaiting() override {
-    service(keys_.empty() ? 1 : 0);
-    return !keys_.empty();
+    service(keyReady() ? 0 : 1);
+    return keyReady();
   }
 
   // Sleeps in poll() until a key, the next second (for the tick) or the end
@@ -55,7 +56,7 @@ class RealHost : public Host {
   bool waitForKey(double seconds) override {
     const double end = steadySeconds() + std::clamp(seconds, 0.0, 86400.0);
     for (;;) {
-      if (!keys_.empty()) return true;
+      if (keyReady()) return true;
       const double left = end - steadySeconds();
       if (left <= 0) break;
       int ms = static_cast<int>(std::ceil(left * 1000));
@@ -63,17 +64,29 @@ class RealHost : public Host {
       service(waitUntilNextSecond(ms));
     }
     service(0);
-    return !keys_.empty();
+    return keyReady();
   }
 
   Key readKey() override {
-    while (keys_.empty()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
+    while (!keyReady()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
     Key k = keys_.front();
     keys_.pop_front();
     return k;
   }
 
   bool capsLock() override { return consoleCapsLock(terminal_.inFd()); }
+
+  bool abortKeyTyped() override {
+    service(0);
+    return std::any_of(keys_.begin(), keys_.end(), [](const Key& k) {
+      return k.ch == chr::Esc || k.ch == chr::ctrl('c');
+    });
+  }
+
+  void flushKeys() override {
+    service(0);
+    keys_.clear();
+  }
 
   double timeOfDay() override {
     timespec ts{};
@@ -104,6 +117,9 @@ class RealHost : public Host {
     }
     service(0);
   }
+
+  double monotonicSeconds() override { return monotonicNow(); }
+  void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
 
   ToneDevice& tone() override { return *tone_; }
 
@@ -140,6 +156,10 @@ class RealHost : public Host {
   }
 
   // One poll: the tick, the screen, then input for at most waitMs.
+  // Keys typed while the terminal is too small to show the screen are held
+  // until it is shown again: the operator never acts on a screen not seen.
+  bool keyReady() const { return !keys_.empty() && !renderer_.showsTooSmall(); }
+
   void service(int waitMs) {
     tickIfDue(timeOfDay());
     renderer_.render(screen());
@@ -147,7 +167,7 @@ class RealHost : public Host {
     double now = steadySeconds();
     decoder_.feed(bytes, now);
     while (auto key = decoder_.next(now)) keys_.push_back(*key);
-    if (terminal_.hungUp() && keys_.empty() && !decoder_.pending()) hangUp();
+    if (terminal_.hungUp() && !keyReady() && !decoder_.pending()) hangUp();
   }
 
   // The terminal has gone: end as a hang-up ends a terminal program.

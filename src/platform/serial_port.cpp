@@ -7,9 +7,30 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <cerrno>
+#include <filesystem>
+#include <string>
 
 namespace qz {
+
+SerialPathKind serialPathKind(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? SerialPathKind::Missing : SerialPathKind::NotALine;
+  if (!S_ISCHR(st.st_mode)) return SerialPathKind::NotALine;
+  const unsigned major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
+  // The controlling terminal, the console and the pty master are no lines of their own;
+  // the virtual consoles share major 4 with the serial ports below minor 64.
+  if (major == 5 || (major == 4 && minor < 64)) return SerialPathKind::NotALine;
+  if (major >= 136 && major <= 143) return SerialPathKind::TerminalLine;  // pseudo-terminals
+  // Every other terminal line, whichever driver, is a device of the tty class.
+  std::error_code ec;
+  const std::filesystem::path subsystem = std::filesystem::read_symlink(
+      "/sys/dev/char/" + std::to_string(major) + ":" + std::to_string(minor) + "/subsystem", ec);
+  return !ec && subsystem.filename() == "tty" ? SerialPathKind::TerminalLine
+                                              : SerialPathKind::NotALine;
+}
 
 namespace {
 
@@ -35,7 +56,10 @@ bool speedOf(int baud, speed_t& speed) {
 
 class PosixSerialLine : public SerialLine {
  public:
-  explicit PosixSerialLine(int fd) : fd_(fd) {}
+  explicit PosixSerialLine(int fd) : fd_(fd) {
+    int bits = 0;
+    modemControl_ = ioctl(fd_, TIOCMGET, &bits) == 0;
+  }
   ~PosixSerialLine() override { ::close(fd_); }
   PosixSerialLine(const PosixSerialLine&) = delete;
   PosixSerialLine& operator=(const PosixSerialLine&) = delete;
@@ -78,6 +102,7 @@ class PosixSerialLine : public SerialLine {
 
   void setDtr(bool on) override { modemLine(TIOCM_DTR, on); }
   void setRts(bool on) override { modemLine(TIOCM_RTS, on); }
+  bool modemControl() override { return modemControl_; }
 
  private:
   void modemLine(int bit, bool on) {
@@ -86,6 +111,7 @@ class PosixSerialLine : public SerialLine {
   }
 
   int fd_;
+  bool modemControl_ = false;
 };
 
 }  // namespace

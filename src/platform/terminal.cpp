@@ -15,9 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
+#include <climits>
 #include <exception>
 #include <stdexcept>
 
+#include "platform/cp437.h"
 #include "platform/tone_device.h"
 
 #define NCURSES_NOMACROS
@@ -123,6 +126,21 @@ void restoreStderr() {
 }
 
 }  // namespace
+
+std::string terminalText(const std::string& cp437) {
+  std::string out;
+  for (unsigned char code : cp437) {
+    char bytes[MB_LEN_MAX];
+    std::mbstate_t state{};
+    size_t n = std::wcrtomb(bytes, static_cast<wchar_t>(cp437Glyph(code)), &state);
+    if (n == static_cast<size_t>(-1)) {
+      out += '?';
+    } else {
+      out.append(bytes, n);
+    }
+  }
+  return out;
+}
 
 void emergencyTerminalRestore() {
   emergencySilence();

@@ -57,6 +57,11 @@ class Terminal {
   int cursorStyle_ = -1;
 };
 
+// Screen text (code-page-437 codes, as the cells hold them) in the character
+// encoding the terminal was written in, for copying the screen to a stream
+// once the terminal is given back; a glyph that encoding lacks becomes "?".
+std::string terminalText(const std::string& cp437);
+
 // Puts the terminal back at once, in a way safe inside a signal handler.
 // Does nothing when no terminal is held.
 void emergencyTerminalRestore();

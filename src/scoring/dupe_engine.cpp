@@ -5,6 +5,7 @@
 #include <vector>
 #include <stdexcept>
 
+#include "scoring/log_record.h"
 #include "toolkit/callsign.h"
 #include "toolkit/number_format.h"
 
@@ -40,7 +41,7 @@ int leadingValue(std::string_view s) {
   return v;
 }
 
-void showDupe(Screen& screen, const std::string& earlier, const MessageColours& c) {
+void showDupe(Screen& screen, const std::string& earlier, int earlierQso, const MessageColours& c) {
   std::string time(fieldOf(earlier, rec::Time));
   std::string date(fieldOf(earlier, rec::Date));
   time.resize(6, ' ');
@@ -49,9 +50,8 @@ void showDupe(Screen& screen, const std::string& earlier, const MessageColours& 
   std::string mon = month >= 1 && month <= 12 ? kMonths[month - 1] : "   ";
   std::string serial(fieldOf(earlier, rec::Serial));
   serial.resize(4, ' ');
-  std::string number(fieldOf(earlier, rec::QsoNumber));
-  number.resize(4, ' ');
-  if (leadingValue(number) < 1000) number.erase(0, 1);
+  std::string number = QsoNumberShown(earlier, earlierQso);
+  if (number.size() == 4 && leadingValue(number) < 1000) number.erase(0, 1);
 
   screen.locate(25, 1);
   screen.color(c.text + 24, c.window);
@@ -157,7 +157,7 @@ DupeResult DupeCheck(const ContestLog& log, const std::string& call, int band, i
     }
   }
   for (bool w : r.workedOnBand) r.bandCount += w ? 1 : 0;
-  if (r.dupe && !silent && screen) showDupe(*screen, log.record(r.dupeOf), colours);
+  if (r.dupe && !silent && screen) showDupe(*screen, log.record(r.dupeOf), r.dupeOf, colours);
   return r;
 }
 

@@ -135,7 +135,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
         FieldExit exit;
         for (;;) {
           exit = editField(ctx, text, "I", reportWidth, reportWidth, at.rstSentCol(), cursor);
-          if (exit.abandon) return {ExchangeEnd::NewEntry, 0};
+          if (exit.abandon) return {ExchangeEnd::NewEntry, 0, true};
           if (RstCheck(text, ctx.mode)) break;
           exchangeMessage(ctx, "That RST was invalid", entry);
           text = entry.rstSent;
@@ -152,7 +152,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
         FieldExit exit;
         for (;;) {
           exit = editField(ctx, text, "I", reportWidth, reportWidth, at.rstRcvdCol(), 2);
-          if (exit.abandon) return {ExchangeEnd::NewEntry, 0};
+          if (exit.abandon) return {ExchangeEnd::NewEntry, 0, true};
           if (RstCheck(text, ctx.mode)) break;
           exchangeMessage(ctx, "That RST was invalid", entry);
           text = defaultReport(ctx.mode);
@@ -167,7 +167,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
       case Field::Serial: {
         std::string text = withoutLeadingZeros(entry.serial);
         FieldExit exit = editField(ctx, text, "I", 0, 4, at.serialCol(), 0);
-        if (exit.abandon) return {ExchangeEnd::NewEntry, 0};
+        if (exit.abandon) return {ExchangeEnd::NewEntry, 0, true};
         if (text.empty()) {
           if (exit.endKey == 3) {
             next = Field::RstRcvd;
@@ -225,7 +225,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
           ctx.editor.GivingPreset = preset;
           exit = editField(ctx, text, "N", 0, 5, at.iotaCol(), cursor);
           ctx.editor.GivingPreset.clear();
-          if (exit.abandon) return {ExchangeEnd::NewEntry, 0};
+          if (exit.abandon) return {ExchangeEnd::NewEntry, 0, true};
           if (text.empty() && entry.logIota.empty()) {
             ref.clear();
             break;

@@ -99,6 +99,7 @@ enum class ExchangeEnd {
 struct ExchangeResult {
   ExchangeEnd end = ExchangeEnd::BackToCall;
   int callCursor = 0;  // where the callsign field re-opens (0 after the text)
+  bool quickMemoryKey = false;  // NewEntry: left by "-" ("_", Alt-Y), which stores the call
 };
 
 // The fields after the callsign, which was left with callEndKey (1 Enter or

@@ -37,6 +37,13 @@ std::string QsoNumberField(int qso) {
   return buf;
 }
 
+std::string QsoNumberShown(std::string_view record, int qso) {
+  std::string field(fieldOf(record, rec::QsoNumber));
+  field.resize(4, ' ');
+  if (qso >= 10000 && field == QsoNumberField(qso)) return std::to_string(qso);
+  return field;
+}
+
 std::string BuildQsoRecord(const QsoEntry& e, int qsoNumber, int points, bool dupe, bool newMult) {
   std::string r(kRecordLength, ' ');
   setField(r, rec::Call, e.call);

@@ -2,6 +2,7 @@
 // Building the 54-character record of a committed QSO from the entry and the
 // scoring results.
 #include <string>
+#include <string_view>
 
 #include "platform/host.h"
 
@@ -36,6 +37,10 @@ QsoStamp QsoStampOf(bool realTime, const Date& today, double timeOfDay, const st
 // The QSO number as its four-digit field holds it. Numbers from 10000 on keep
 // their last four digits; the record's position in the file stays the key.
 std::string QsoNumberField(int qso);
+
+// The QSO number a screen shows for record qso: the field's four digits, or
+// from 10000 on the whole number, when the field holds its last four digits.
+std::string QsoNumberShown(std::string_view record, int qso);
 
 // The record: points capped at 99 (and at 0 below), "D" and "M" as given.
 std::string BuildQsoRecord(const QsoEntry& entry, int qsoNumber, int points, bool dupe,

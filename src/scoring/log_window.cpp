@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/qso_record.h"
+#include "scoring/log_record.h"
 #include "scoring/window_text.h"
 #include "toolkit/error_beep.h"
 
@@ -36,7 +37,7 @@ std::string padded(std::string_view s, size_t width) {
 
 }  // namespace
 
-std::string logLine(std::string_view record, bool reportsFixed, bool& bandOk) {
+std::string logLine(std::string_view record, bool reportsFixed, bool& bandOk, int qso) {
   static constexpr const char* kBands[] = {" 10m  ", " 15m  ", " 20m  ", " 40m  ", " 80m  "};
   std::string_view band = fieldOf(record, rec::Band);
   bandOk = band.size() == 1 && band[0] >= '1' && band[0] <= '5';
@@ -46,7 +47,8 @@ std::string logLine(std::string_view record, bool reportsFixed, bool& bandOk) {
   std::string line;
   place(line, 1, bandOk ? kBands[band[0] - '1'] : "      ");
   place(line, 6, timeOfRecord(record) + " ");
-  place(line, 12, leadingZeroBlank(padded(fieldOf(record, rec::QsoNumber), 4)) + "  ");
+  // A five-digit number takes the first of the two blanks before the callsign.
+  place(line, 12, leadingZeroBlank(QsoNumberShown(record, qso)) + " ");
   place(line, 18, padded(fieldOf(record, rec::Call), 12) + " ");
   if (!reportsFixed) place(line, 31, padded(fieldOf(record, rec::RstSent), 3));
   place(line, rcvdCol, padded(fieldOf(record, rec::RstRcvd), 3) + " ");
@@ -100,7 +102,7 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
       continue;
     }
     bool bandOk = true;
-    screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk), fg, bg);
+    screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk, q), fg, bg);
     if (!bandOk) {
       ErrorBeep(host, soundOn);
       screen.put(25, 2, "Band not 1 to 5", colours.emphasisFg(), colours.window);

@@ -35,7 +35,8 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
             LogWinState& state, int keyCode, bool soundOn);
 
 // The text of a log line for one record from column 1, up to and with its flag.
-// bandOk is cleared when the record's band digit is not 1 to 5.
-std::string logLine(std::string_view record, bool reportsFixed, bool& bandOk);
+// bandOk is cleared when the record's band digit is not 1 to 5. qso is the
+// record's number in the log, whole from 10000 on (0: the field as stored).
+std::string logLine(std::string_view record, bool reportsFixed, bool& bandOk, int qso = 0);
 
 }  // namespace qz

@@ -2,6 +2,7 @@
 
 #include "core/qso_record.h"
 #include "scoring/dupe_engine.h"
+#include "scoring/log_record.h"
 #include "scoring/window_text.h"
 #include "toolkit/callsign.h"
 #include "toolkit/error_beep.h"
@@ -16,7 +17,7 @@ std::string trimRight(std::string_view s) {
 }
 
 // Time, QSO number, report and serial received, reference and flag.
-std::string stationLine(std::string_view record) {
+std::string stationLine(std::string_view record, int qso) {
   std::string flag = fieldOf(record, rec::Dupe) == "D"   ? "D"
                      : fieldOf(record, rec::Mult) == "M" ? "M"
                                                          : " ";
@@ -24,8 +25,9 @@ std::string stationLine(std::string_view record) {
   iota.resize(5, ' ');
   std::string rst(fieldOf(record, rec::RstRcvd));
   rst.resize(3, ' ');
-  return timeOfRecord(record) + " " + leadingZeroBlank(fieldOf(record, rec::QsoNumber)) + "  " +
-         rst + leadingZeroBlank(fieldOf(record, rec::Serial)) + " " + iota + " " + flag;
+  // A five-digit number takes the first of the two blanks before the report.
+  const std::string number = leadingZeroBlank(QsoNumberShown(record, qso));
+  return timeOfRecord(record) + " " + number + (number.size() > 4 ? " " : "  ") + rst + leadingZeroBlank(fieldOf(record, rec::Serial)) + " " + iota + " " + flag;
 }
 
 }  // namespace
@@ -56,7 +58,7 @@ bool StationWin(Host& host, const ContestLog& log, const WindowColours& colours,
     std::string_view band = fieldOf(record, rec::Band);
     if (CallNorm(trimRight(fieldOf(record, rec::Call))) == norm && band.size() == 1 &&
         band[0] >= '1' && band[0] <= '5') {
-      screen.put(r + 3 + (band[0] - '0'), c + 6, stationLine(record), colours.normalFg(),
+      screen.put(r + 3 + (band[0] - '0'), c + 6, stationLine(record, q), colours.normalFg(),
                  colours.window);
     }
   }

@@ -31,13 +31,16 @@ constexpr std::array kSynonyms = {
     Pair{"M", "MEMO"},    Pair{"SKED", "MEMO"},   Pair{"PRE", "PREFIX"},   Pair{"CONFIG", "RESET"},
 };
 
-constexpr std::array<std::string_view, 45> kCommandWords = {
+// MODE, SPLITLOG, SPLIT, CHECKLIST and CHECK are words of the logger's command
+// table too: without them here they would be refused as callsigns.
+constexpr std::array<std::string_view, 50> kCommandWords = {
     "STEP",     "SUPER",    "BAND",      "SWAP",    "LINK",  "END",      "ONLINE", "OFFLINE",
     "COLOUR",   "FM",       "RTTY",      "CW",      "SSB",   "DOS",      "PREFIX", "HELP",
     "WRITE",    "RST",      "BPS",       "PARITY",  "PRINT", "OPR",      "HQ",     "TUNE",
     "CWZERO",   "CWTEST",   "COMMA",     "RANDOM",  "MEMO",  "RESET",    "RATE",   "SETDUPE",
     "DATABITS", "STOPBITS", "CALIBRATE", "NOSOUND", "SOUND", "FASTDUMP", "DUMP",   "UNLOCK",
-    "LOCK",     "UNLOAD",   "LOAD",      "NOAUDIT", "AUDIT",
+    "LOCK",     "UNLOAD",   "LOAD",      "NOAUDIT", "AUDIT",  "MODE",     "SPLITLOG", "SPLIT",
+    "CHECKLIST", "CHECK",
 };
 
 template <size_t N>

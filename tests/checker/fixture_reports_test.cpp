@@ -110,12 +110,14 @@ TEST_F(FixtureReports, AdifBlockByHand) {
 
 TEST_F(FixtureReports, CabrilloLineByLine) {
   auto lines = linesOf(dir.read("GB0ISL.CBR"));
-  ASSERT_GE(lines.size(), 17u);
-  std::vector<std::string> header(lines.begin(), lines.begin() + 15);
+  ASSERT_GE(lines.size(), 22u);
+  std::vector<std::string> header(lines.begin(), lines.begin() + 20);
   EXPECT_EQ(header, (std::vector<std::string>{
                         "START-OF-LOG: 3.0", "CONTEST: RSGB-IOTA", "CALLSIGN: GB0ISL",
-                        "CATEGORY-OPERATOR: MULTI-OP", "CATEGORY-MODE: MIXED",
-                        "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-DXPEDITION: NON-DXPEDITION",
+                        "LOCATION: Great Britain", "CATEGORY-OPERATOR: MULTI-OP",
+                        "CATEGORY-TRANSMITTER: ONE", "CATEGORY-MODE: MIXED", "CATEGORY-BAND: ALL",
+                        "CATEGORY-POWER: HIGH", "CATEGORY-TIME: 24-HOURS",
+                        "CATEGORY-ASSISTED: NON-ASSISTED", "CATEGORY-STATION: FIXED",
                         "CLAIMED-SCORE: 6660", "OPERATORS: G4ABC M0XYZ", "NAME: A N Operator",
                         "ADDRESS: 1 Harbour Road", "ADDRESS: Port Ellen", "ADDRESS: Isle of Somewhere",
                         "ADDRESS: AB1 2CD", "CREATED-BY: Zenquill for IOTA QZICHECK V0.1"}));

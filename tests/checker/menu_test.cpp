@@ -42,6 +42,26 @@ TEST(Menu, EveryJobFromTheMenuWritesItsReport) {
   EXPECT_EQ(host.keysLeft(), 0u);
 }
 
+TEST(Menu, LongContestNameIsCutAsTheLoggerCutsIt) {
+  TempDir dir;
+  dir.write("ABCDEFGH.ALL", fixtureBytes("GB0ISL.ALL"));  // what qziota ABCDEFGHIJ logs to
+  TestHost host;
+  host.type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("abcdefghij")), 0);
+  EXPECT_EQ(host.screen().text(7, 1, 40), "     summary sheet and your ABCDEFGH.LOG");
+}
+
+TEST(Menu, SponsorLinesAreReadAsTheLoggerReadsItsSettings) {
+  TempDir dir;
+  copyFixture(dir);
+  dir.write("QZCHECK.TXT", "QZ_EMAIL = x\r\nQZ_POST1\r= Upload page \r\n");
+  TestHost host;
+  host.type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+  EXPECT_EQ(host.screen().text(14, 1, 23), "     Email entries:  x ");
+  EXPECT_EQ(host.screen().text(17, 1, 34), std::string(21, ' ') + "Upload page  ");
+}
+
 TEST(Menu, StartUpScreensAndTheLoadCount) {
   TempDir dir;
   copyFixture(dir);

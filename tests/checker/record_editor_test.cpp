@@ -83,6 +83,37 @@ TEST(RecordEditor, ScreenDescriptionAndScrolling) {
   EXPECT_EQ(s.cell(3, 13).fg, 7);
 }
 
+TEST(RecordEditor, CallsignWithABlankInsideIsNotLeft) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");  // QSO 1 is DL1ABC
+  TestHost host;
+  editWith(host, [](TestHost& h) {
+    for (int i = 0; i < 5; ++i) h.pressExtended(scan::Right);
+    h.type(" ");                              // DL1 BC: column 6 blanked
+    h.pressExtended(scan::Down);              // refused: the cursor stays on QSO 1
+    h.press(Key::character(chr::Esc));         // refused too
+    h.pressExtended(scan::Left).type("X");    // DL1XBC
+    h.pressExtended(scan::Down);
+  });
+  std::string expected = before;
+  expected[12 * 56 + 5] = 'X';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+  int beeps = 0;
+  for (const auto& e : host.tones.events) beeps += e.hz == -1;
+  EXPECT_EQ(beeps, 2);
+
+  // Blanks after the callsign are fine: a call is made shorter from its end.
+  TempDir shorter;
+  copyFixture(shorter);
+  TestHost host2;
+  editWith(host2, [](TestHost& h) {
+    for (int i = 0; i < 7; ++i) h.pressExtended(scan::Right);  // column 8, the C of DL1ABC
+    h.type(" ").pressExtended(scan::Down);
+  });
+  EXPECT_EQ(shorter.read("GB0ISL.ALL").substr(12 * 56 + 2, 12), "DL1AB       ");
+}
+
 TEST(RecordEditor, ShortLogPagesStayPut) {
   TempDir dir;
   std::vector<std::string> records = manyRecords(5);

@@ -1,6 +1,7 @@
 #include "core/configuration.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -279,6 +280,56 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(back.keyCal, 1234.56f);
   EXPECT_EQ(back.otherLines, c.otherLines);
   EXPECT_TRUE(host.pauses.empty());
+}
+
+TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
+  TempDir dir;
+  dir.write("plain.txt", "not a line");
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string pty = ttyname(slave);
+  struct Case {
+    std::string path;
+    bool taken;
+  };
+  const Case cases[] = {
+      {pty, true},                                  // a terminal line
+      {"/dev/ttyUSB97", true},                      // an adapter not plugged in yet
+      {"/dev/null", false},                         // a character device, but no line
+      {(dir.path() / "plain.txt").string(), false},  // a file
+      {dir.path().string(), false},                 // a directory
+      {"/dev/ptmx", false},                         // the pty master
+      {"/dev/tty", false},                          // the controlling terminal
+  };
+  for (const Case& c : cases) {
+    dir.write("QZCONFIG.TXT", "QZ_COM1     =" + c.path + "\r\n");
+    TestHost host;
+    Configuration config = readConfiguration(host, false);
+    EXPECT_EQ(config.devices.com[0], c.taken ? c.path : "/dev/ttyS0") << c.path;
+    // A refused port is shown as a faulty line for a second.
+    EXPECT_EQ(host.screen().text(25, 2, 9) == "ERROR 1 *", !c.taken) << c.path;
+    EXPECT_EQ(host.pauses.size(), c.taken ? 0u : 1u) << c.path;
+  }
+  close(master);
+  close(slave);
+}
+
+TEST(Configuration, ControlCharactersInAKeyLineMakeNoSecondKey) {
+  // A CR left by an editor inside the key or after the value: the key is still
+  // QZ_SPEED, and END writes it once, so the next run reads the same speed.
+  for (const char* line : {"QZ_SPEED\r=35", "QZ_SPEED \r =35\r", "QZ_SP\tEED=35"}) {
+    TempDir dir;
+    dir.write("QZCONFIG.TXT", std::string(line) + "\r\n");
+    TestHost host;
+    Configuration c = readConfiguration(host, false);
+    EXPECT_EQ(c.speed, 35) << line;
+    std::string error;
+    ASSERT_TRUE(writeConfiguration(c, error)) << error;
+    const std::string written = dir.read("QZCONFIG.TXT");
+    EXPECT_NE(written.find("\r\nQZ_SPEED    =35\r\n"), std::string::npos) << line;
+    EXPECT_EQ(written.find("QZ_SPEED", written.find("QZ_SPEED") + 1), std::string::npos) << line;
+    EXPECT_EQ(readConfiguration(host, false).speed, 35) << line;
+  }
 }
 
 TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {

@@ -21,7 +21,7 @@ std::string qsoRecord(const std::string& call, int number) {
   setField(r, rec::Mode, "0");
   setField(r, rec::Band, "3");
   setField(r, rec::Call, call);
-  char n[8];
+  char n[16];
   std::snprintf(n, sizeof n, "%04d", number);
   setField(r, rec::QsoNumber, n);
   setField(r, rec::Points, "05");

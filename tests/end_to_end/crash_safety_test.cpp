@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -11,6 +12,7 @@
 #include "core/contest_file.h"
 #include "end_to_end/logger_in_tmux.h"
 #include "scoring/log_load.h"
+#include "scoring/log_record.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -153,6 +155,65 @@ TEST_F(CrashSafety, KilledAtRandomDuringABurstLeavesAWholePrefix) {
     EXPECT_LE(state.headerCount, state.qsos);
     if (HasFailure()) return;
     nextQso = state.qsos + 1;
+  }
+}
+
+// Killed while DUMP copies a long log to the stick: the stick holds the
+// earlier copy or a whole new one, never a torn one, and the contest file is
+// exactly as it was.
+TEST_F(CrashSafety, KilledDuringDumpLeavesTheEarlierCopyOrAWholeNewOne) {
+  const std::filesystem::path stick = dir.path() / "stick";
+  std::filesystem::create_directory(stick);
+  dir.write("QZCONFIG.TXT", "QZ_DRIVEA   =" + stick.string() + "\r\n");
+  // A long log written straight into a new contest file, for a copy that takes a while.
+  constexpr int kQsos = 6000;
+  ContestHeader header;
+  header.qsoCount = kQsos;
+  std::string bytes = formatHeader(header) + "\r\n";
+  for (const char* line : {"G4XYZ", "Dump Test", "", "", "", "", "", "CW", "EU005", "", "S"}) {
+    std::string text = line;
+    text.resize(kRecordLength, ' ');
+    bytes += text + "\r\n";
+  }
+  for (int n = 1; n <= kQsos; ++n) {
+    QsoEntry e;
+    e.call = "K" + std::to_string(n % 10) + std::string(1, static_cast<char>('A' + n / 10 % 26)) +
+             static_cast<char>('A' + n / 260 % 26) + "Z";
+    e.band = 3;
+    e.date = "221226";
+    e.time = "120000";
+    e.rstSent = e.rstRcvd = "599";
+    e.serial = "0001";
+    e.iota = "EU005";
+    bytes += BuildQsoRecord(e, n, 5, false, false) + "\r\n";
+  }
+  dir.write("DUMP.ALL", bytes);
+
+  std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+  std::uniform_int_distribution<int> delayMs(0, 40);
+  const std::string previous = "the earlier copy\r\n", older = "the copy before it\r\n";
+  for (int round = 1; round <= 3; ++round) {
+    dir.write("stick/DUMP.DMP", previous);
+    dir.write("stick/DUMP.OLD", older);
+    auto logger = start("dump", kQsos + 1);
+    ASSERT_TRUE(logger);
+    logger->tmux().sendText("dump\r");
+    ASSERT_TRUE(logger->waitForText(25, 2, "Place disk in Drive A:")) << logger->tmux().pane();
+    const int delay = round == 1 ? 0 : delayMs(random);
+    SCOPED_TRACE("round " + std::to_string(round) + ", killed " + std::to_string(delay) +
+                 " ms into the copy");
+    logger->tmux().sendText(" ");
+    std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+    ASSERT_TRUE(logger->kill());
+
+    EXPECT_EQ(dir.read("DUMP.ALL"), bytes) << "the contest file changed";
+    const std::string dmp = dir.read("stick/DUMP.DMP"), old = dir.read("stick/DUMP.OLD");
+    EXPECT_TRUE(dmp == previous || dmp == bytes) << "a torn copy of " << dmp.size() << " bytes";
+    EXPECT_TRUE(old == older || old == previous) << old.size() << " bytes in the .OLD";
+    if (dmp == bytes) {
+      EXPECT_EQ(old, previous);
+    }
+    if (HasFailure()) return;
   }
 }
 

@@ -95,7 +95,7 @@ bool screenShows(const Screen& s, const std::string& text) {
 // presets, then the logging screen; the exit status.
 int runLogger(test::TestHost& host, ReachedLogging& screen) {
   host.type("\r\r\r\r\r\r\r\r\r\r");
-  host.type("20\r\r\r");
+  host.type("20\r\r\r\r\r");  // band, CW port, rig port, report style, real time
   host.type(" ");  // the end message
   return RunLogger(host, "bad", StandardStartupParts(), screen);
 }
@@ -171,7 +171,9 @@ TEST(DamagedContestFile, BothProgramsRefuseWithTheSameMessageAndLeaveTheFile) {
     EXPECT_EQ(runQzicheckBinary(dir.path(), binaryErr), 1) << c.name;
     EXPECT_NE(binaryErr.find(checkerMessage), std::string::npos) << c.name << ": " << binaryErr;
 
-    if (!c.directory) EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    }
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "BAD.LOG")) << c.name;
   }
 }
@@ -200,7 +202,9 @@ TEST(DamagedContestFile, TheRealLoggerRefusesThemToo) {
     EXPECT_EQ(dir.read("status.txt"), "1\n") << c.name;
     EXPECT_NE(dir.read("err.txt").find(c.message), std::string::npos)
         << c.name << ": " << dir.read("err.txt");
-    if (!c.directory) EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    if (!c.directory) {
+      EXPECT_EQ(dir.read("BAD.ALL"), c.bytes) << c.name;
+    }
   }
 }
 
@@ -276,7 +280,7 @@ TEST(DamagedContestFile, AQsoLoggedAfterAnUnendedLastLineIsALineOfItsOwn) {
   dir.write("BAD.ALL", good.substr(0, good.size() - 2) + "\x1a");
   test::TestHost host;
   LoggingLoop loop;
-  host.type("\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r");
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r");
   host.type("EA8ZZ\r7\r4\r");
   host.type("END\r").type(" ");
   ASSERT_EQ(RunLogger(host, "bad", StandardStartupParts(), loop), 0);

@@ -44,14 +44,16 @@ std::string entryNumber(int number) {
   return text;
 }
 
-LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest)
+LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
+                           const std::string& stderrFile)
     : dir_(dir) {
+  const std::string redirect = stderrFile.empty() ? "" : " 2>" + stderrFile;
   std::filesystem::remove(dir / kPidFile);
   // The shell leaves its process number behind and becomes the logger, so the
   // test can kill the logger itself and not tmux.
   tmux_ = std::make_unique<TmuxSession>(
       std::vector<std::string>{"sh", "-c",
-                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"",
+                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect,
                                QZ_QZIOTA_BINARY, contest},
       dir);
 }
@@ -93,6 +95,10 @@ bool LoggerInTmux::createContest(const std::string& call, const std::string& nam
   tmux_->sendText("\r");
   if (!step("Metres or MHz", "the band question", failedAt)) return false;
   tmux_->sendText("20\r");
+  if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
+  tmux_->sendText("\r");
+  if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
+  tmux_->sendText("\r");
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText(reportsFixed ? "\r" : "n\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;
@@ -111,6 +117,10 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   tmux_->sendText("\r\r\r\r\r\r\r\r\r\r");
   if (!step("Metres or MHz", "the band question", failedAt)) return false;
   tmux_->sendText("20\r");
+  if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
+  tmux_->sendText("\r");
+  if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
+  tmux_->sendText("\r");
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText("\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;

@@ -31,8 +31,10 @@ struct QsoKeys {
 
 class LoggerInTmux {
  public:
-  // Starts the logger on the contest name in dir.
-  LoggerInTmux(const std::filesystem::path& dir, const std::string& contest);
+  // Starts the logger on the contest name in dir; with stderrFile its
+  // standard error goes to that file of dir.
+  LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
+               const std::string& stderrFile = "");
   bool started() const { return tmux_->started(); }
   TmuxSession& tmux() { return *tmux_; }
 

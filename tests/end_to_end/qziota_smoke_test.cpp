@@ -40,6 +40,10 @@ TEST(QziotaSmoke, CreatesAContestThroughTheKeyboard) {
   ASSERT_TRUE(tmux.waitFor("Metres or MHz")) << tmux.pane();
   tmux.sendText("20");
   tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("CW Port COM0,1,2,3,4 ?")) << tmux.pane();
+  tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("Rig Control Port COM0,1,2,3,4 ?")) << tmux.pane();
+  tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("RS(T) always 59(9) ?")) << tmux.pane();
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();

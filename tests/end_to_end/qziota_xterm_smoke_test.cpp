@@ -191,6 +191,10 @@ TEST(QziotaInXterm, LogsOneQsoWithRealKeyEventsAndEndsWithAltX) {
   ASSERT_TRUE(xterm.waitFor("MODE", screen)) << screen;
   xterm.type("cw");
   xterm.key("Return");
+  ASSERT_TRUE(xterm.waitFor("CW Port COM0,1,2,3,4 ?", screen)) << screen;
+  xterm.key("Return");
+  ASSERT_TRUE(xterm.waitFor("Rig Control Port COM0,1,2,3,4 ?", screen)) << screen;
+  xterm.key("Return");
   ASSERT_TRUE(xterm.waitFor("RS(T) always 59(9) ?", screen)) << screen;
   xterm.key("Return");
   ASSERT_TRUE(xterm.waitFor("Real-Time logging ?", screen)) << screen;

@@ -111,7 +111,6 @@ INSTANTIATE_TEST_SUITE_P(
         WordCase{"CW", false, "KEYCAPS", K::NewEntry, 0, "CW"},
         WordCase{"CW", false, "SWAP", K::NewEntry, 0, "CW"},
         WordCase{"CW", false, "H", K::NewEntry, 0, "CW"},
-        WordCase{"CW", false, "COLOR", K::NewEntry, 0, "CW"},
         // A word beginning with OPR is the operator command, which a single
         // operator does not have: no callsign either.
         WordCase{"CW", false, "OPRG3ABC", K::NewEntry, 0, "CW"},
@@ -433,7 +432,7 @@ TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
   LoggingLoop loop;
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
-  host.type("14\r\r\r");                               // band, mode, real time
+  host.type("14\r\r\r\r\r");  // band, CW port, rig port, report style, real time
   host.type("config\r");
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   const std::string file = dir.read(kConfigurationFile);
@@ -451,7 +450,7 @@ TEST(CommandsInTheRun, ResetRedrawsInTheDefaultColours) {
   LoggingLoop loop;
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host.type("14\r\r\r");
+  host.type("14\r\r\r\r\r");
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host.screen().cell(2, 2).bg, 3);  // the score window in the file's colour
 
@@ -460,7 +459,7 @@ TEST(CommandsInTheRun, ResetRedrawsInTheDefaultColours) {
   again.write(kConfigurationFile, "QZ_WINCLR=3\r\n");
   host2.type("iota26\r").type(" ");
   host2.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host2.type("14\r\r\r").type("reset\r");
+  host2.type("14\r\r\r\r\r").type("reset\r");
   EXPECT_THROW(RunLogger(host2, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host2.screen().cell(2, 2).bg, 1);  // the default window colour
 }

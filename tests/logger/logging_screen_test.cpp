@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/contest_file.h"
+#include "logger/setup_questions.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -304,6 +306,142 @@ TEST(LoggingScreen, QsoLimit) {
   EXPECT_EQ(*exit, LoopExit::LimitReached);
   EXPECT_EQ(l.log.count(), 11000);
   EXPECT_EQ(l.host.screen().rowText(23), std::string(80, ' '));
+}
+
+TEST(LoggingScreen, ModeAndTheWordsWithoutActionAreCommands) {
+  Logger l;
+  int setups = 0;
+  l.ctx.setupQuestions = [&] {
+    ++setups;
+    return true;
+  };
+  // MODE asks the setup questions like BAND; the others only start a new entry.
+  ASSERT_TRUE(l.type("MODE\rSPLITLOG\rSPLIT\rCHECKLIST\rCHECK\rEND\r"));
+  EXPECT_EQ(setups, 1);
+  EXPECT_EQ(l.log.count(), 0);
+  for (const char* word : {"SPLITLOG", "SPLIT", "CHECKLIST", "CHECK"}) {
+    Logger one;
+    EXPECT_FALSE(one.type(std::string(word) + "\r"));
+    EXPECT_NE(one.host.screen().text(25, 2, 20), "CALL needs a number.") << word;
+    EXPECT_EQ(one.host.screen().text(23, 18, 12), "............") << word;  // a fresh field
+  }
+}
+
+// Blank over the columns from..to of the rows, as a full redraw leaves them.
+void expectBlank(const Screen& s, int fromRow, int toRow, int fromCol, int toCol,
+                 const std::string& after) {
+  for (int row = fromRow; row <= toRow; ++row)
+    EXPECT_EQ(s.text(row, fromCol, toCol - fromCol + 1), std::string(toCol - fromCol + 1, ' '))
+        << "row " << row << " after " << after;
+}
+
+TEST(LoggingScreen, ListsAndBoxesAreGoneWhenTheScreenComesBack) {
+  for (int list : {scan::F1 + 3, scan::F1 + 4}) {  // F4, F5, closed by a key
+    Logger l;
+    l.host.type("DL1").pressExtended(list).type(" ");
+    EXPECT_FALSE(l.type(""));
+    const Screen& s = l.host.screen();
+    expectBlank(s, 11, 11, 1, 80, "a list");
+    expectBlank(s, 12, 12, 40, 80, "a list");  // after the date line
+    expectBlank(s, 13, 13, 1, 80, "a list");
+    expectBlank(s, 15, 22, 1, 80, "a list");  // the log window holds no QSO yet
+    EXPECT_EQ(s.text(23, 12, 18), " 001  DL1.........");
+    expectBlank(s, 23, 23, 30, 80, "a list");
+  }
+  auto setupBox = [](Logger& l) {
+    l.ctx.setupQuestions = [&l] {
+      return SetupQuestions(l.host, l.editor, l.insert, l.run, {}) == SetupResult::Done;
+    };
+    l.ctx.askLogDate = [&l] { DateQuestion(l.host, l.run, {}); };
+  };
+  struct Case {
+    const char* keys;
+    const char* what;
+  };
+  for (const Case& c : {Case{"BAND\r40\r\r\r", "BAND"}, Case{"MODE\r40\r\r\r", "MODE"},
+                        Case{"OFFLINE\r25-07-26\r", "OFFLINE"}}) {
+    Logger l;
+    setupBox(l);
+    EXPECT_FALSE(l.type(c.keys));
+    expectBlank(l.host.screen(), 11, 11, 1, 80, c.what);
+    expectBlank(l.host.screen(), 12, 12, 40, 80, c.what);
+    expectBlank(l.host.screen(), 13, 13, 1, 80, c.what);
+    expectBlank(l.host.screen(), 15, 22, 1, 80, c.what);
+  }
+  // The day change of a log kept afterwards asks the date in the same box.
+  Logger day;
+  setupBox(day);
+  day.run.realTime = false;
+  day.run.logDate = "21-07-26";
+  EXPECT_FALSE(day.type("2350\rDL1ZZ\r1\r\r0005\r22-07-26\r"));
+  expectBlank(day.host.screen(), 11, 11, 1, 80, "the day change");
+  expectBlank(day.host.screen(), 12, 12, 40, 80, "the day change");
+  expectBlank(day.host.screen(), 13, 13, 1, 80, "the day change");
+  EXPECT_EQ(day.host.screen().text(21, 1, 30), " 20m 23:50  001  DL1ZZ        ");
+}
+
+TEST(LoggingScreen, ReportColumnsSwitchedBackLeaveNoOldColumns) {
+  Logger l;
+  l.run.rstAlways = 'N';
+  ASSERT_TRUE(l.type("DL1ZZ\r\r\r12\r\rEND\r"));
+  EXPECT_EQ(l.host.screen().text(21, 1, 48), " 20m 12:00  001  DL1ZZ        599 599  012      ");
+  EXPECT_FALSE(l.type("RST\r"));  // N back to Y
+  const Screen& s = l.host.screen();
+  EXPECT_EQ(s.text(14, 1, 50), " Band Time  QSO  Call         RST  Srl IOTA       ");
+  EXPECT_EQ(s.text(21, 1, 50), " 20m 12:00  001  DL1ZZ        599  012            ");
+}
+
+TEST(LoggingScreen, ClockWritesOnlyInTheLoggingFields) {
+  // A second passes before every key, as for a slow typist, so the tick runs in every wait.
+  auto slow = [](Logger& l) { l.host.beforeKey = [&l] { l.host.advance(1); }; };
+  // After OFFLINE the time prompt keeps its dots and the digits typed.
+  for (const char* digits : {"", "14"}) {
+    Logger l;
+    slow(l);
+    l.ctx.askLogDate = [&l] { DateQuestion(l.host, l.run, {}); };
+    EXPECT_FALSE(l.type(std::string("OFFLINE\r25-07-26\r") + digits));
+    EXPECT_EQ(l.host.screen().text(23, 6, 5), std::string(" ") + digits + &"...."[strlen(digits)]);
+  }
+
+  // A list waiting for its key shows no time on its bottom rows.
+  for (int list : {scan::F1 + 3, scan::F1 + 4}) {
+    Logger l;
+    slow(l);
+    l.host.pressExtended(list);
+    EXPECT_FALSE(l.type(""));
+    EXPECT_EQ(l.host.screen().text(23, 2, 13), std::string(13, ' '));
+  }
+
+  // In the callsign field the clock goes on (the idle script ends half an hour on).
+  Logger field;
+  EXPECT_FALSE(field.type("DL1"));
+  EXPECT_EQ(field.host.screen().text(23, 6, 5), "12:33");
+}
+
+TEST(LoggingScreen, QsoNumbersFromTenThousandOnAreShownWhole) {
+  Logger l;
+  std::string record(54, ' ');
+  setField(record, rec::Mode, "0");
+  setField(record, rec::Band, "3");
+  setField(record, rec::Call, "ZZ1ZZ");
+  setField(record, rec::Time, "115900");
+  for (int n = 1; n <= 10993; ++n) {
+    setField(record, rec::QsoNumber, QsoNumberField(n));
+    StoreQso(l.log, record);
+  }
+  l.log.nextQso = 10994;
+  EXPECT_FALSE(l.type("DL1ZZ\r1\r\rDL2ZZ\r2\r\r"));
+  const Screen& s = l.host.screen();
+  EXPECT_EQ(s.text(19, 12, 12), "10993 ZZ1ZZ ");
+  EXPECT_EQ(s.text(20, 12, 12), "10994 DL1ZZ ");
+  EXPECT_EQ(s.text(21, 12, 12), "10995 DL2ZZ ");
+  EXPECT_EQ(s.text(23, 12, 5), "10996");
+
+  // The station window and the dupe message name the whole number too.
+  l.host.type("DL2ZZ").pressExtended(scan::F1 + 8);  // F9
+  EXPECT_FALSE(l.type("\r"));
+  EXPECT_EQ(s.text(7, 52, 16), "12:00 10995 599 ");  // the 20 m line
+  EXPECT_NE(s.rowText(25).find("Sent - 10995"), std::string::npos) << s.rowText(25);
 }
 
 }  // namespace

@@ -76,11 +76,29 @@ TEST_F(Setup, DamagedModeLineIsReportedAndTheQuestionsGoOn) {
   host.setTick([&] {  // the message line while it is up
     if (shown.empty() && text(25, 1, 1) != " ") shown = text(25, 1, 16);
   });
-  host.type("40\r\r\r");
+  host.type("40\rfm\rssb\r\r\r");  // the mode is asked until it is CW or SSB
   ASSERT_EQ(ask(), SetupResult::Done);
   EXPECT_EQ(shown, "300 - CHECK MODE");
-  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(beeps, 2);
   EXPECT_EQ(run.band, 4);
+  EXPECT_EQ(text(9, 22, 8), "MODE ssb");
+  EXPECT_EQ(run.modeIndex, 2);
+  EXPECT_EQ(run.modeDigit, '1');
+  EXPECT_EQ(run.defaultReport, "59");
+  EXPECT_EQ(run.modeCategory, "MIX");  // the CW and SSB commands work from now on
+}
+
+TEST_F(Setup, ModeLineIsReadWithoutRegardToCase) {
+  for (const char* line : {"cw", "Ssb "}) {
+    run.modeCategory = line;
+    host.type("20\r\r\r");
+    ASSERT_EQ(ask(), SetupResult::Done) << line;
+    EXPECT_EQ(beeps, 0) << line;
+    EXPECT_EQ(text(25, 1, 16), std::string(16, ' ')) << line;
+    EXPECT_EQ(text(9, 22, 5), std::string(5, ' ')) << line;  // no mode question
+  }
+  EXPECT_EQ(run.modeCategory, "SSB");
+  EXPECT_EQ(run.modeIndex, 2);
 }
 
 TEST_F(Setup, ReportStyleAndRealTimeTakeOnlyYOrN) {
@@ -105,6 +123,15 @@ TEST_F(Setup, NotRealTimeAsksTheDateUntilValid) {
   EXPECT_EQ(run.lastMinute, -1);
   EXPECT_EQ(beeps, 2);
   EXPECT_EQ(text(15, 22, 32), "Date for Log (dd-mm-yy) 31-12-99");
+}
+
+TEST_F(Setup, DateThatIsNoRealDateIsAskedAgain) {
+  // A letter in the day, a four-digit year, a day February does not have.
+  host.type("1A-12-99\r25-07-2026\r31-02-26\r25-07-26\r");
+  DateQuestion(host, run, hooks);
+  EXPECT_EQ(run.logDate, "25-07-26");
+  EXPECT_EQ(beeps, 3);
+  EXPECT_EQ(text(15, 22, 34), "Date for Log (dd-mm-yy) 25-07-26  ");
 }
 
 TEST_F(Setup, MultiOperatorAsksTheOperatorAndTurnsTheEntryMixed) {

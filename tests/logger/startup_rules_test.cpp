@@ -58,11 +58,12 @@ TEST(BandAnswer, MetresMegahertzEndAndRefusals) {
 }
 
 TEST(LogDate, SeparatorsDayAndMonthRanges) {
-  for (const char* good : {"31-12-99", "01/01/26", "15-06-2026", "22/07-26"}) {
+  for (const char* good : {"31-12-99", "01/01/26", "22/07-26", "29-02-24", "29-02-00", "30-04-26"}) {
     EXPECT_TRUE(validLogDate(good)) << good;
   }
   for (const char* bad : {"1-05-99", "01/13/99", "00-05-99", "32-05-99", "15-00-99", "15.05.99",
-                          "15-05", "", "3A-05-99"}) {
+                          "15-05", "", "3A-05-99", "1A-12-99", "25-07-2026", "31-02-26",
+                          "29-02-25", "31-04-26", "25-07-2A", "25-0B-26"}) {
     EXPECT_FALSE(validLogDate(bad)) << bad;
   }
 }

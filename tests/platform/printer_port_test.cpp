@@ -62,9 +62,23 @@ class FakeSpooler {
   std::string oldPath_;
 };
 
+// A stand-in for the spooler's status program, answering from the files it finds beside it.
+void fakeLpstat(const test::TempDir& dir) {
+  auto path = dir.path() / "lpstat";
+  dir.write("lpstat",
+            "#!/bin/sh\necho \"$@\" >> \"$0.args\"\n"
+            "case \"$*\" in *-d*) cat \"$0.default\" 2>/dev/null; exit 0;; esac\n"
+            "cat \"$0.report\" 2>/dev/null || exit 1\n");
+  chmod(path.c_str(), 0755);
+}
+
 TEST(PrinterPort, SpoolerGetsTheLinesAsOneJob) {
   test::TempDir dir;
   FakeSpooler lp(dir, "lp", "echo noise; echo more noise >&2; cat > \"$0.job\"");
+  fakeLpstat(dir);
+  dir.write("lpstat.default", "system default destination: audit\n");
+  dir.write("lpstat.report",
+            "printer audit is idle.  enabled since Mon\naudit accepting requests since Mon\n");
   {
     auto printer = openPrinterPort("lp");
     ASSERT_TRUE(printer);
@@ -73,6 +87,88 @@ TEST(PrinterPort, SpoolerGetsTheLinesAsOneJob) {
     EXPECT_TRUE(printer->writeLine("QSO 2"));
   }  // closing hands the job over
   EXPECT_EQ(dir.read("lp.job"), "QSO 1\r\nQSO 2\r\n");
+}
+
+TEST(PrinterPort, SpoolerCommandsAreTakenApartIntoWords) {
+  struct Case {
+    std::string device;
+    std::vector<std::string> words;
+    std::string queue, server;
+  };
+  const Case cases[] = {
+      {"lp", {"lp"}, "", ""},
+      {"lp -d audit", {"lp", "-d", "audit"}, "audit", ""},
+      {"lp  -daudit -h 127.0.0.1:631", {"lp", "-daudit", "-h", "127.0.0.1:631"}, "audit",
+       "127.0.0.1:631"},
+      {"lpr -P desk -H /run/cups.sock", {"lpr", "-P", "desk", "-H", "/run/cups.sock"}, "desk",
+       "/run/cups.sock"},
+      {"lpr -Pdesk", {"lpr", "-Pdesk"}, "desk", ""},
+      {"lp -P desk", {"lp", "-P", "desk"}, "", ""},  // -P is lp's page list, not a queue
+  };
+  for (const Case& c : cases) {
+    auto command = spoolerCommand(c.device);
+    ASSERT_TRUE(command) << c.device;
+    EXPECT_EQ(command->words, c.words) << c.device;
+    EXPECT_EQ(command->queue, c.queue) << c.device;
+    EXPECT_EQ(command->server, c.server) << c.device;
+  }
+  EXPECT_FALSE(spoolerCommand("/dev/usb/lp0"));
+  EXPECT_FALSE(spoolerCommand("lpq"));
+  EXPECT_FALSE(spoolerCommand(""));
+}
+
+TEST(PrinterPort, QueueIsReadyOnlyWhenEnabledAndAccepting) {
+  struct Case {
+    std::string report;
+    int status;
+  };
+  const Case cases[] = {
+      {"printer audit is idle.  enabled since X\naudit accepting requests since X\n", kPrinterReady},
+      {"printer audit now printing audit-7.  enabled since X\naudit accepting requests since X\n",
+       kPrinterReady},
+      {"printer audit disabled since X -\n\tPaused\naudit accepting requests since X\n",
+       kPrinterOffline},
+      {"printer audit is idle.  enabled since X\naudit not accepting requests since X -\n",
+       kPrinterOffline},
+      // Another queue whose name starts the same says nothing about this one.
+      {"printer audit2 is idle.  enabled since X\naudit2 accepting requests since X\n",
+       kPrinterOffline},
+      {"", kPrinterOffline},
+  };
+  for (const Case& c : cases) EXPECT_EQ(queueStatusOf("audit", c.report), c.status) << c.report;
+}
+
+TEST(PrinterPort, SpoolerStatusAsksForTheNamedQueueOnTheNamedServer) {
+  test::TempDir dir;
+  FakeSpooler lpr(dir, "lpr", "cat > /dev/null");
+  fakeLpstat(dir);
+  dir.write("lpstat.report",
+            "printer desk disabled since X -\n\tPaused\ndesk accepting requests since X\n");
+  auto printer = openPrinterPort("lpr -P desk -H 127.0.0.1:6310");
+  ASSERT_TRUE(printer);
+  EXPECT_EQ(printer->status(), kPrinterOffline);
+  EXPECT_EQ(dir.read("lpstat.args"), "-h 127.0.0.1:6310 -p desk -a desk\n");
+  // No report at all (the status program fails): not ready either.
+  std::filesystem::remove(dir.path() / "lpstat.report");
+  EXPECT_EQ(printer->status(), kPrinterNoAnswer);
+  // No default queue to ask about.
+  auto plain = openPrinterPort("lpr");
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->status(), kPrinterNoAnswer);
+}
+
+TEST(PrinterPort, SpoolerWithoutAStatusProgramCountsAsReady) {
+  test::TempDir dir;
+  dir.write("lp", "#!/bin/sh\nwhile read line; do :; done\n");
+  chmod((dir.path() / "lp").c_str(), 0755);
+  const char* old = std::getenv("PATH");
+  const std::string saved = old ? old : "";
+  setenv("PATH", dir.path().c_str(), 1);  // the stand-in lp alone, no lpstat
+  auto printer = openPrinterPort("lp -d desk");
+  ASSERT_TRUE(printer);
+  EXPECT_EQ(printer->status(), kPrinterReady);
+  EXPECT_TRUE(printer->writeLine("QSO 1"));
+  setenv("PATH", saved.c_str(), 1);
 }
 
 TEST(PrinterPort, SpoolerThatDiesMakesWritesFailNotCrash) {

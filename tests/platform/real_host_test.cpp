@@ -1,6 +1,7 @@
 #include "platform/real_host.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -43,6 +44,23 @@ TEST(RealHost, ReadsDecodedKeysAndKeepsTheScreenCurrent) {
   EXPECT_EQ(host->readKey(), Key::extended(scan::altLetter('x')));
   EXPECT_EQ(host->readKey(), Key::character(chr::Esc));  // the lone Esc, after its wait
   EXPECT_FALSE(host->keyWaiting());
+}
+
+TEST(RealHost, KeysTypedWhileTooSmallWaitForTheScreen) {
+  FakeTerminalWindow window(60, 20);
+  auto host = makeRealHost(on(window, true));  // signals: to follow the resize
+  window.type("\t\r");
+  for (int i = 0; i < 20; ++i) EXPECT_FALSE(host->keyWaiting());  // the request is up
+  EXPECT_FALSE(host->waitForKey(0.2));
+  EXPECT_NE(window.output().find("at least 80 columns"), std::string::npos);
+
+  winsize ws{};
+  ws.ws_col = 80;
+  ws.ws_row = 25;
+  ASSERT_EQ(ioctl(window.master(), TIOCSWINSZ, &ws), 0);
+  raise(SIGWINCH);
+  EXPECT_EQ(host->readKey(), Key::character(chr::Tab));  // held, not lost
+  EXPECT_EQ(host->readKey(), Key::character(chr::Enter));
 }
 
 TEST(RealHost, PauseWaitsFiresTheTickAndKeepsTypedKeys) {

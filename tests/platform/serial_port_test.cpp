@@ -40,6 +40,17 @@ class Pty {
   std::string path;
 };
 
+TEST(SerialPort, APseudoTerminalHasNoModemControl) {
+  // DTR cannot key anything on a pseudo-terminal: the keyer must know.
+  Pty pty;
+  OpenFailure failure = OpenFailure::Other;
+  auto line = openSerialPort(pty.path, LineSettings{300, 'S', 7, 1}, failure);
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(line->modemControl());
+  line->setDtr(true);  // refused by the line, quietly
+  line->setDtr(false);
+}
+
 TEST(SerialPort, AppliesTheLineSettings) {
   // A pseudo-terminal keeps speed, stop bits and the raw mode (it forces 8
   // bits without parity, which the termios test below covers).

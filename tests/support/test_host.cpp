@@ -22,7 +22,33 @@ TestHost& TestHost::press(Key key) {
   return *this;
 }
 
+TestHost& TestHost::pressAt(double monotonic, Key key) {
+  timedKeys_.emplace_back(monotonic, key);
+  std::stable_sort(timedKeys_.begin(), timedKeys_.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  return *this;
+}
+
+void TestHost::takeDueKeys() {
+  while (!timedKeys_.empty() && timedKeys_.front().first <= now_) {
+    keys_.push_back(timedKeys_.front().second);
+    timedKeys_.pop_front();
+  }
+}
+
+bool TestHost::abortKeyTyped() {
+  takeDueKeys();
+  return std::any_of(keys_.begin(), keys_.end(),
+                     [](const Key& k) { return k.ch == chr::Esc || k.ch == chr::ctrl('c'); });
+}
+
+void TestHost::flushKeys() {
+  takeDueKeys();
+  keys_.clear();
+}
+
 bool TestHost::keyWaiting() {
+  takeDueKeys();
   if (!keys_.empty()) {
     idlePolls_ = 0;
     return true;
@@ -36,6 +62,12 @@ bool TestHost::keyWaiting() {
 
 Key TestHost::readKey() {
   tickIfDue(now_);
+  takeDueKeys();
+  // Waiting for a key lets the clock run to the next key the script presses later.
+  if (keys_.empty() && !timedKeys_.empty()) {
+    advance(timedKeys_.front().first - now_);
+    takeDueKeys();
+  }
   if (keys_.empty()) throw ScriptExhausted();
   Key k = keys_.front();
   keys_.pop_front();
@@ -58,7 +90,8 @@ void TestHost::advance(double seconds) {
   tickIfDue(now_);
 }
 
-std::unique_ptr<SerialLine> TestHost::openSerial(const std::string& device, const LineSettings&,
+std::unique_ptr<SerialLine> TestHost::openSerial(const std::string& device,
+                                                 const LineSettings& settings,
                                                  OpenFailure& failure) {
   if (std::find(unavailableDevices.begin(), unavailableDevices.end(), device) !=
       unavailableDevices.end()) {
@@ -67,7 +100,9 @@ std::unique_ptr<SerialLine> TestHost::openSerial(const std::string& device, cons
   }
   failure = OpenFailure::None;
   auto line = std::make_unique<FakeSerial>();
+  line->clock = [this] { return monotonicSeconds(); };
   serialLines[device] = line.get();
+  serialSettings[device] = settings;
   if (onSerialOpen) onSerialOpen(*line);
   return line;
 }

@@ -48,12 +48,24 @@ class FakeSerial : public SerialLine {
     incoming.erase(0, out.size());
     return out;
   }
-  void setDtr(bool on) override { lineChanges.push_back(on ? "DTR+" : "DTR-"); dtr = on; }
-  void setRts(bool on) override { lineChanges.push_back(on ? "RTS+" : "RTS-"); rts = on; }
+  void setDtr(bool on) override {
+    lineChanges.push_back(on ? "DTR+" : "DTR-");
+    if (clock) lineTimes.push_back(clock());
+    dtr = on;
+  }
+  void setRts(bool on) override {
+    lineChanges.push_back(on ? "RTS+" : "RTS-");
+    if (clock) lineTimes.push_back(clock());
+    rts = on;
+  }
+  bool modemControl() override { return !noModemControl; }
 
   std::string written, incoming;
   std::vector<std::string> lineChanges;
+  std::vector<double> lineTimes;  // the host's monotonic time of each line change
+  std::function<double()> clock;
   bool dtr = false, rts = false, failWrites = false;
+  bool noModemControl = false;  // a pseudo-terminal
   std::function<void(FakeSerial&, const std::string&)> onWrite;  // a radio's answer
 };
 
@@ -80,15 +92,23 @@ class TestHost : public Host {
   TestHost& type(const std::string& text);
   TestHost& press(Key key);
   TestHost& pressExtended(int scanCode) { return press(Key::extended(scanCode)); }
+  // A key that arrives only when the virtual clock has reached the given
+  // monotonic time (a key pressed while a message is being sent).
+  TestHost& pressAt(double monotonic, Key key);
   size_t keysLeft() const { return keys_.size(); }
 
   bool keyWaiting() override;
   Key readKey() override;
   bool capsLock() override { return caps; }
+  bool abortKeyTyped() override;
+  void flushKeys() override;
 
   double timeOfDay() override { return now_; }
   Date date() override { return today; }
   void pause(double seconds) override;
+  // The virtual clock stands for the monotonic clock too: waits return at once.
+  double monotonicSeconds() override { return now_; }
+  void waitUntil(double deadline) override { advance(deadline - now_); }
   // Moves the virtual clock on, firing ticks on the way.
   void advance(double seconds);
   void setTime(int hour, int minute, double second = 0) { now_ = hour * 3600 + minute * 60 + second; }
@@ -113,6 +133,7 @@ class TestHost : public Host {
   int shellRuns = 0;
   long long memory = 64LL << 20;
   std::map<std::string, FakeSerial*> serialLines;  // device -> the line the program opened
+  std::map<std::string, LineSettings> serialSettings;  // device -> the settings it was opened with
   std::vector<std::string> unavailableDevices;
   std::function<void(FakeSerial&)> onSerialOpen;
   std::vector<std::string> printed;
@@ -123,7 +144,9 @@ class TestHost : public Host {
   long idlePollLimit = 2'000'000;
 
  private:
+  void takeDueKeys();
   std::deque<Key> keys_;
+  std::deque<std::pair<double, Key>> timedKeys_;
   double now_ = 12 * 3600;
   long idlePolls_ = 0;
 };

@@ -105,6 +105,12 @@ std::string TmuxSession::pane() {
   return out;
 }
 
+std::string TmuxSession::paneWithColours() {
+  std::string out;
+  tmux({"capture-pane", "-e", "-p", "-t", target_}, &out);
+  return out;
+}
+
 bool TmuxSession::waitFor(const std::string& text, double timeoutSeconds) {
   auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
   while (std::chrono::steady_clock::now() < end) {

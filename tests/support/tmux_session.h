@@ -28,6 +28,8 @@ class TmuxSession {
   void sendKeys(const std::vector<std::string>& keys);
   // The pane's text, one line per row.
   std::string pane();
+  // The same with the escape sequences of the colours and attributes.
+  std::string paneWithColours();
   // Polls the pane until it shows text; false after the time-out.
   bool waitFor(const std::string& text, double timeoutSeconds = 10);
   // Resizes the window (the program sees SIGWINCH).

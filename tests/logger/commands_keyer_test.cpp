@@ -1,0 +1,165 @@
+// The keyer and the settings dialogs from the logging screen: the message
+// keys in the callsign and exchange fields, keyboard mode, the typed words.
+#include <gtest/gtest.h>
+
+#include "../station/key_line_recording.h"
+#include "core/contest_file.h"
+#include "logger/commands.h"
+#include "logger/logging_screen.h"
+#include "services/second_file.h"
+#include "station/keyer.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+constexpr int kAltF2 = scan::AltF1 + 1;
+
+struct KeyedLogger {
+  test::TempDir dir;
+  test::TestHost host;
+  FieldEditorShared editor;
+  int insert = 0;
+  RunState run;
+  ContestLog log;
+  ContestFile file;
+  OperatingTime operatingTime{ContestHeader{}};
+  WindowSet windows{host, log};
+  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
+  Configuration config;
+  CommandSettings settings;
+  Keyer keyer{host, config};
+
+  KeyedLogger() {
+    std::string error;
+    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
+    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
+    run.contest = "TEST";
+    run.band = 3;
+    run.modeText = "CW";
+    run.modeIndex = 1;
+    run.modeCategory = "CW";
+    ctx.own = {"G4ZZZ", "", "EU:G"};
+    ctx.lookupCountry = [](const std::string& call) -> CountryFound {
+      if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
+      return {};
+    };
+    ctx.islandName = [](const std::string&) { return std::string("An Island"); };
+    config.cwPort = 1;
+    config.keyCal = 100;
+    config.devices.com[0] = "/dev/ttyCW";
+    settings.config = &config;
+    ctx.commandSettings = &settings;
+    ctx.keyer = &keyer;
+  }
+  bool loggedUntilEnd(const std::string& tail) {
+    host.type(tail);
+    try {
+      return RunLoggingScreen(ctx) == LoopExit::End;
+    } catch (const test::ScriptExhausted&) {
+      return false;
+    }
+  }
+  std::string sent() {
+    const auto& line = *host.serialLines.at("/dev/ttyCW");
+    return test::decodeMorse(test::keyedSpans(line), countSeconds(keyer.timing().unit));
+  }
+  std::string firstQso() { return dir.read("TEST.ALL").substr(12 * 56, 54); }
+};
+
+TEST(KeyerOnTheLoggingScreen, PausedAtTheCallsignThenLoggedWhenItIsCompleted) {
+  KeyedLogger l;
+  l.host.type("DL1").pressExtended(kAltF2);
+  // The rest of the call typed a little later: AB 5NN TT1 follow, then the exchange.
+  const double later = l.host.monotonicSeconds() + 5;
+  for (char c : std::string("AB\r12\r\rEND\r")) l.host.pressAt(later, Key::character(c));
+  ASSERT_TRUE(l.loggedUntilEnd(""));
+  EXPECT_EQ(l.sent(), "DL1 AB 5NN TT1");
+  EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ");
+  EXPECT_EQ(l.firstQso().substr(32, 4), "0012");
+}
+
+TEST(KeyerOnTheLoggingScreen, EndOfQsoMessageFromTheLastFieldLogsIt) {
+  KeyedLogger l;
+  l.host.type("DL1AB\r12\r").pressExtended(kAltF2);  // in the IOTA field
+  ASSERT_TRUE(l.loggedUntilEnd("END\r"));
+  EXPECT_EQ(l.sent(), "DL1AB 5NN TT1");
+  EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ");
+}
+
+TEST(KeyerOnTheLoggingScreen, NameMacroSendsTheSecondFilesName) {
+  KeyedLogger l;
+  l.ctx.secondFile.useMemory();
+  ASSERT_TRUE(l.ctx.secondFile.add(*ParseListLine("DL1AB Hans Meier")));
+  l.ctx.secondFile.setLoaded(true);
+  l.config.messages[6] = "GM#N";
+  l.host.type("DL1AB\r12\r").pressExtended(scan::AltF1 + 6);
+  ASSERT_TRUE(l.loggedUntilEnd("\rEND\r"));
+  EXPECT_EQ(l.sent(), "GM HANS");
+}
+
+TEST(KeyerOnTheLoggingScreen, KeyboardModeKeepsTheFieldsText) {
+  KeyedLogger l;
+  l.host.type("DL1").pressExtended(scan::altLetter('K'));
+  l.host.type("tu\r");
+  ASSERT_TRUE(l.loggedUntilEnd("AB\r12\r\rEND\r"));
+  EXPECT_EQ(l.sent(), "TU");
+  EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ");
+}
+
+TEST(KeyerOnTheLoggingScreen, SpeedKeysEditKeyAndTuningFromTheCallsignField) {
+  KeyedLogger l;
+  l.config.speed = 25;
+  l.host.type("DL1((").type(")");           // hot keys: slower, slower, faster
+  l.host.pressExtended(scan::ShiftF1 + 5);  // Shift-F6: memory 6 edited
+  l.host.type("qrz?\r");
+  l.host.press(Key::character(chr::ctrl('t')));  // the carrier, until a key
+  l.host.type(" ");
+  ASSERT_TRUE(l.loggedUntilEnd("AB\r12\r\rEND\r"));
+  EXPECT_EQ(l.config.speed, 24);
+  EXPECT_EQ(l.config.messages[5], "QRZ?");
+  auto spans = test::keyedSpans(*l.host.serialLines.at("/dev/ttyCW"));
+  ASSERT_EQ(spans.size(), 1u) << "one long mark: the tuning carrier";
+  EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ") << "the field kept its text";
+}
+
+TEST(KeyerOnTheLoggingScreen, TypedWords) {
+  KeyedLogger l;
+  int lineChanges = 0;
+  l.ctx.lineSettingsChanged = [&] { ++lineChanges; };
+  l.config.rigPort = 2;
+  auto word = [&](const std::string& w) {
+    CommandRequest r;
+    r.word = w;
+    return DispatchCommand(l.ctx, r);
+  };
+  EXPECT_EQ(word("CWTEST").kind, CommandResult::NewEntry);
+  EXPECT_TRUE(l.config.cwTest);
+  EXPECT_EQ(l.host.screen().text(25, 2, 16), "CW Sidetone ON  ");
+  word("CWTEST");
+  EXPECT_FALSE(l.config.cwTest);
+
+  l.host.type("t\r");
+  word("CWZERO");
+  EXPECT_EQ(l.config.cwZero, 'T');
+
+  l.host.type("1\r");
+  word("STOPBITS");
+  EXPECT_EQ(l.config.stopBits, 1);
+  l.host.type("\r");
+  word("PARITY");
+  EXPECT_EQ(lineChanges, 1) << "only a new value reopens the rig port";
+
+  word("CALIBRATE");  // "PARIS " measured at the factor in use, 100
+  EXPECT_NEAR(l.config.keyCal, 98, 0.01);
+
+  l.host.type("\r\r\r\r5\r");
+  CommandResult colour = word("COLOR");
+  EXPECT_EQ(colour.kind, CommandResult::ToLoop);
+  EXPECT_EQ(colour.loopCommand, "COLOUR");
+  EXPECT_EQ(l.config.colours.backgroundPalette, 40);
+  EXPECT_EQ(l.host.screen().palette0(), 5);
+}
+
+}  // namespace
+}  // namespace qz

@@ -1,0 +1,59 @@
+// The key line on the real clock: every DTR change the keyer makes through
+// the host's serial seam is recorded with the monotonic time it happened at,
+// and the Morse is read back from the recording.
+#include <gtest/gtest.h>
+
+#include "key_line_recording.h"
+#include "platform/monotonic_clock.h"
+#include "station/keyer.h"
+#include "support/test_host.h"
+
+namespace qz {
+namespace {
+
+class RealClockHost : public test::TestHost {
+ public:
+  double monotonicSeconds() override { return monotonicNow(); }
+  void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+};
+
+TEST(KeyLineOnTheRealClock, MarksAndSpacesHaveTheirComputedLengths) {
+  RealClockHost host;
+  Configuration config;
+  config.speed = 40;
+  config.weight = 60;
+  config.keyCal = 100;
+  config.cwPort = 1;
+  config.devices.com[0] = "/dev/ttyKEY";
+  config.messages[0] = "PARIS 73";
+  Keyer keyer(host, config);
+  keyer.SendMessage(kSendKeyBase, MessageInputs{});
+
+  const test::FakeSerial& line = *host.serialLines.at("/dev/ttyKEY");
+  const KeyerTiming& t = keyer.timing();
+  const double unit = countSeconds(t.unit);
+  const std::vector<test::KeyedSpan> spans = test::keyedSpans(line);
+  EXPECT_EQ(test::decodeMorse(spans, unit), "PARIS 73");
+
+  // The computed lengths: the weighted marks, the gap before an element, and
+  // the letter gap (2 units) and word space (3 units) before that gap.
+  const double dit = countSeconds(t.ditCount), dah = countSeconds(t.dahCount),
+               gap = countSeconds(t.gapCount), letter = gap + 2 * unit, word = letter + 3 * unit;
+  // A loaded machine may wake a little late now and then; the benchmark
+  // holds the keyer to a tighter bound on a quiet one.
+  constexpr double kTolerance = 0.004;
+  int late = 0;
+  for (const test::KeyedSpan& s : spans) {
+    const double want = s.mark ? (s.seconds < 2 * unit ? dit : dah)
+                               : (s.seconds < 2 * unit     ? gap
+                                  : s.seconds < 4.5 * unit ? letter
+                                                           : word);
+    if (std::abs(s.seconds - want) > kTolerance) ++late;
+    EXPECT_GT(s.seconds, want - kTolerance) << (s.mark ? "mark " : "space ") << want;
+  }
+  EXPECT_LE(late, 1) << "of " << spans.size() << " marks and spaces";
+  EXPECT_FALSE(line.dtr);
+}
+
+}  // namespace
+}  // namespace qz
