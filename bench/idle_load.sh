@@ -32,6 +32,10 @@ keys Enter
 wait_for "MODE"
 keys -l cw
 keys Enter
+wait_for "CW Port COM"
+keys Enter
+wait_for "Rig Control Port COM"
+keys Enter
 wait_for "RS(T) always"
 keys Enter
 wait_for "Real-Time logging"

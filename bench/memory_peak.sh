@@ -37,7 +37,7 @@ wait_for() {
   i=0
   until tmux -S "$socket" capture-pane -p 2>/dev/null | grep -q -- "$1"; do
     i=$((i + 1))
-    [ $i -gt 600 ] && { echo "memory_peak: '$1' never came"; exit 1; }
+    [ $i -gt 600 ] && { echo "memory_peak: '$1' never came"; tmux -S "$socket" capture-pane -p; exit 1; }
     sleep 0.1
   done
 }
@@ -51,6 +51,10 @@ keys -l 20
 keys Enter
 wait_for "MODE"
 keys -l cw
+keys Enter
+wait_for "CW Port COM"
+keys Enter
+wait_for "Rig Control Port COM"
 keys Enter
 wait_for "RS(T) always"
 keys Enter
