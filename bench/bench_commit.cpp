@@ -90,7 +90,7 @@ void BM_CommitQso(benchmark::State& state) {
     qz::LoggedQso logged = qz::LogQso(run.log, e, bench::kOwn);
     clock += 1;
     qz::ContestHeader header = run.time.rewriteHeader(kToday, clock, run.log.nextQso);
-    if (!run.file.appendQso(logged.record, header, error)) {
+    if (run.file.appendQso(logged.record, header, error) != qz::ContestFile::QsoWrite::Done) {
       state.SkipWithError(("write failed: " + error).c_str());
       break;
     }

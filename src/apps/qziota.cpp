@@ -15,6 +15,7 @@
 int main(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "";
   qz::RealHostOptions options;
+  options.refuseBlindTerminal = true;
   // The sound device is a setting of the configuration, needed before the host exists.
   if (auto lines = qz::readLines(qz::kConfigurationFile)) {
     options.sound = qz::parseConfiguration(*lines, false).devices.sound;

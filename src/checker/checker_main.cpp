@@ -32,7 +32,11 @@ int qzicheckMain(int argc, char** argv) {
   int status = 0;
   try {
     std::unique_ptr<Host> host = makeRealHost();
-    status = runQzicheck(*host, argument);
+    try {
+      status = runQzicheck(*host, argument);
+    } catch (const EndRequested&) {
+      return 0;  // asked to end (hang-up, SIGTERM): what was typed is written; nobody reads on
+    }
     for (int row = 1; row <= kRows; ++row) lastScreen.push_back(trimRight(host->screen().rowText(row)));
   } catch (const std::exception& e) {
     std::cerr << "qzicheck: " << e.what() << "\n";

@@ -15,6 +15,7 @@ namespace {
 constexpr int kWindowRows = 11;
 constexpr int kFirstRow = 3;   // screen row of window row 1
 constexpr int kFirstCol = 13;  // screen column of record column 1
+constexpr int kMessageRow = 24;  // write failures: row 25 keeps the help line
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 bool anyAllowed(char c) { return c == ' ' || c == '/' || digit(c) || (c >= 'A' && c <= 'Z'); }
@@ -22,14 +23,16 @@ bool in(char c, std::string_view set) { return set.find(c) != std::string_view::
 
 // Records are written back at (n - 1) x 56 bytes, so every line of the file
 // must be 54 characters and CR LF; a file with other line ends or shortened
-// station lines would be overwritten in the wrong place.
-bool inFixedRecords(const std::string& path, size_t qsos) {
+// station lines would be overwritten in the wrong place. The QSOs of a file
+// in such records; nullopt for any other file.
+std::optional<size_t> qsosInFixedRecords(const std::string& path) {
   std::optional<std::string> bytes = readFileBytes(path);
-  const size_t lines = static_cast<size_t>(kFirstQsoLine - 1) + qsos, width = kRecordLength + 2;
-  if (!bytes || bytes->size() != lines * width) return false;
+  const size_t width = kRecordLength + 2, stationLines = kFirstQsoLine - 1;
+  if (!bytes || bytes->size() % width != 0 || bytes->size() < stationLines * width) return std::nullopt;
+  const size_t lines = bytes->size() / width;
   for (size_t i = 0; i < lines; ++i)
-    if (bytes->compare(i * width + kRecordLength, 2, "\r\n") != 0) return false;
-  return true;
+    if (bytes->compare(i * width + kRecordLength, 2, "\r\n") != 0) return std::nullopt;
+  return lines - stationLines;
 }
 
 // A blank between the characters of the callsign (columns 3 - 14) would split
@@ -89,7 +92,11 @@ class RecordEditor {
 
   void run() {
     std::string error;
-    if (!inFixedRecords(s_.contestFile(), store_.size())) {
+    std::optional<size_t> qsos = qsosInFixedRecords(s_.contestFile());
+    // A healthy file that changed since it was counted (the logger went on
+    // with it) is read again, so the store and the records agree.
+    if (qsos && *qsos != store_.size() && !reread()) return;
+    if (!qsos || *qsos != store_.size()) {
       s_.beep();
       s_.tell("Cannot edit " + s_.contestFile() + " - lines not 56 bytes", 3);
       return;
@@ -99,19 +106,44 @@ class RecordEditor {
       return;
     }
     drawScreen();
-    for (;;) {
-      Key k = s_.host.readKey();
-      const bool esc = !k.isExtended() && k.ch == chr::Esc;
-      if (leavesRecord(k) && !mayLeaveRecord()) continue;
-      if (esc) break;
-      handle(k);
-      updateDescription();
-      s_.screen().locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
+    try {
+      for (;;) {
+        Key k = s_.host.readKey();
+        const bool esc = !k.isExtended() && k.ch == chr::Esc;
+        if (leavesRecord(k) && !mayLeaveRecord()) continue;
+        if (esc) break;
+        handle(k);
+        updateDescription();
+        s_.screen().locate(row_ + kFirstRow - 1, column_ + kFirstCol - 1);
+      }
+    } catch (const EndRequested&) {
+      // The terminal closed or SIGTERM came: the changes typed into the row
+      // (each character already checked by its column rule) are written,
+      // unless the record could not be left as it stands.
+      if (changedQso_ == 0 || !blankInsideCall(store_[static_cast<size_t>(changedQso_ - 1)]))
+        writeBack();
+      file_.close();
+      throw;
     }
     leave();
   }
 
  private:
+  bool reread() {
+    LoadResult r = loadContestFile(s_.contestFile());
+    if (!r.ok()) {
+      s_.beep();
+      s_.tell(loadErrorText(r, s_.contestFile()).substr(0, 48), 3);
+      return false;
+    }
+    s_.totals = countTotals(r.log);
+    s_.log = std::move(r.log);
+    s_.counted = true;
+    s_.recountWanted = false;
+    s_.countedFile = s_.contestFile();
+    return true;
+  }
+
   int count() const { return static_cast<int>(store_.size()); }
   int current() const { return top_ + row_ - 1; }
 
@@ -170,20 +202,50 @@ class RecordEditor {
     return false;
   }
 
-  void writeBack() {
-    if (!changed_) return;
+  // Writes the changed record back; false (the record still marked changed,
+  // the reason on row 24) when it could not be written. The record is held by
+  // its QSO number, so that a failed write is retried for that record and no
+  // other, and the cursor does not leave it until it is on disk.
+  bool writeBack() {
+    if (changedQso_ == 0) return true;
     std::string error;
-    if (file_.writeRecord(current() + kFirstQsoLine - 1, store_[static_cast<size_t>(current() - 1)], error)) {
-      changed_ = false;
-    } else {
-      s_.screen().put(25, 2, "Cannot write QSO " + std::to_string(current()) + ": " + error, 15, 0);
+    const std::string& record = store_[static_cast<size_t>(changedQso_ - 1)];
+    if (!file_.writeRecord(changedQso_ + kFirstQsoLine - 1, record, error)) {
+      s_.screen().blank(kMessageRow, 1, kCols, 15, 0);
+      s_.screen().put(kMessageRow, 2,
+                      ("Cannot write QSO " + std::to_string(changedQso_) + ": " + error +
+                       " - move again to retry").substr(0, kCols - 1),
+                      15, 0);
       s_.beep();
+      return false;
+    }
+    changedQso_ = 0;
+    s_.screen().blank(kMessageRow, 1, kCols, 7, 0);
+    return true;
+  }
+
+  // Leaving with a record that cannot be written: retried on R, or given up
+  // on Esc, when the record goes back to what the file holds.
+  void writeBackBeforeLeaving() {
+    while (!writeBack()) {
+      s_.screen().put(kMessageRow, 2,
+                      ("Cannot write QSO " + std::to_string(changedQso_) +
+                       " - R to retry, Esc to leave it unchanged")
+                          .substr(0, kCols - 1),
+                      15, 0);
+      Key k = s_.host.readKey();
+      while (k.isExtended() || (k.ch != 'R' && k.ch != 'r' && k.ch != chr::Esc)) k = s_.host.readKey();
+      if (k.ch == chr::Esc) {
+        store_[static_cast<size_t>(changedQso_ - 1)] = original_;
+        changedQso_ = 0;
+        return;
+      }
     }
   }
 
   void scroll(int k) {
     int newTop = std::max(1, std::min(top_ + k, count() - (kWindowRows - 1)));
-    writeBack();
+    if (!writeBack()) return;
     top_ = newTop;  // the cursor keeps its row, so the current QSO moves with the top
     drawRows();
   }
@@ -198,8 +260,7 @@ class RecordEditor {
         case scan::Up:
           if (current() == 1) break;
           if (row_ > 1) {
-            writeBack();
-            --row_;
+            if (writeBack()) --row_;
           } else {
             scroll(-1);
           }
@@ -207,8 +268,7 @@ class RecordEditor {
         case scan::Down:
           if (current() == count()) break;
           if (row_ < kWindowRows) {
-            writeBack();
-            ++row_;
+            if (writeBack()) ++row_;
           } else {
             scroll(1);
           }
@@ -221,9 +281,11 @@ class RecordEditor {
     }
     char c = static_cast<char>(std::toupper(static_cast<unsigned char>(k.ch)));
     if (!anyAllowed(c) || !columnAllows(column_, c)) return;
-    store_[static_cast<size_t>(current() - 1)][static_cast<size_t>(column_ - 1)] = c;
+    std::string& record = store_[static_cast<size_t>(current() - 1)];
+    if (changedQso_ == 0) original_ = record;
+    record[static_cast<size_t>(column_ - 1)] = c;
     drawCell(row_, column_, c);
-    changed_ = true;
+    changedQso_ = current();
     s_.recountWanted = true;
     column_ = std::min(column_ + 1, kRecordLength);
   }
@@ -237,20 +299,21 @@ class RecordEditor {
   }
 
   void leave() {
+    writeBackBeforeLeaving();
+    file_.close();
     Screen& sc = s_.screen();
     sc.color(7, 0);
     sc.clear();
     s_.drawTitle();
     s_.drawMenu();
-    writeBack();
-    file_.close();
   }
 
   CheckSession& s_;
   std::vector<std::string>& store_;
   ContestFile file_;
   int top_ = 1, row_ = 1, column_ = 1;
-  bool changed_ = false;
+  int changedQso_ = 0;    // the QSO whose record is changed and not yet on disk
+  std::string original_;  // that record as the file holds it
   std::string shownDescription_;
 };
 

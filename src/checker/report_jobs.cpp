@@ -1,8 +1,5 @@
 #include "checker/report_jobs.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 
 #include "checker/cabrillo.h"
 #include "checker/entry_file.h"
@@ -10,23 +7,16 @@
 #include "checker/sponsor_settings.h"
 #include "checker/summary_sheet.h"
 #include "core/data_files.h"
+#include "core/durable_file.h"
 #include "core/operator_file.h"
 
 namespace qz::check {
 
 bool writeReport(const ReportFile& file, std::string& error) {
-  std::ofstream out(file.name, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    error = "Cannot create " + file.name + ": " + std::strerror(errno);
-    return false;
-  }
-  out.write(file.bytes.data(), static_cast<std::streamsize>(file.bytes.size()));
-  out.close();
-  if (!out) {
-    error = "Cannot write " + file.name + ": " + std::strerror(errno);
-    return false;
-  }
-  return true;
+  std::string reason;
+  if (replaceFileDurably(file.name, file.bytes, reason)) return true;
+  error = "Cannot write " + file.name + ": " + reason;
+  return false;
 }
 
 std::string contestBaseName(const std::string& typed) {

@@ -19,7 +19,9 @@ struct ReportFile {
   std::string bytes;
 };
 
-// Creates the file anew; false with the reason when it cannot be written.
+// Puts the file in place whole: written beside it, synced, renamed over the
+// previous copy, which stays as it was when anything fails. A symbolic link in
+// its place is refused. False with the reason when it cannot be written.
 bool writeReport(const ReportFile& file, std::string& error);
 
 // The contest name as a file base: upper case, letters and digits only, so a

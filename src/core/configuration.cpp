@@ -207,9 +207,10 @@ bool safePrinter(const std::string& v) {
   return true;
 }
 
+// A setting names a device, never a file: a file name here would be opened
+// for writing at start-up, whatever it is (the contest file included).
 bool safeSound(const std::string& v) {
-  if (v == "auto" || v == "alsa" || v == "speaker" || v == "none") return true;
-  return v.rfind("wav:", 0) == 0 && v.size() > 4 && !hasControlCharacter(v);
+  return v == "auto" || v == "alsa" || v == "speaker" || v == "none";
 }
 
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {

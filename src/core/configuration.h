@@ -33,7 +33,7 @@ struct HostDevices {
   std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
   std::string printer = "lp";       // QZ_PRINTER: a device path or a spooler command
   std::string driveA = "~/backup";  // QZ_DRIVEA: the directory standing for drive A:
-  std::string sound = "auto";       // QZ_SOUNDDEV: auto, alsa, speaker, wav:FILE or none
+  std::string sound = "auto";       // QZ_SOUNDDEV: auto, alsa, speaker or none
   bool operator==(const HostDevices&) const = default;
 };
 

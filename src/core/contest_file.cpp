@@ -14,6 +14,7 @@
 #include "core/contest_text.h"
 #include "core/durable_file.h"
 #include "core/text_number.h"
+#include "platform/file_layer.h"
 
 namespace qz {
 
@@ -183,11 +184,12 @@ bool ContestFile::open(const std::string& path, std::string& error) {
   ignoreFileSizeSignal();
   close();
   // Not O_APPEND: Linux would send the positioned rewrites to the end as well.
-  int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+  int fd = fileLayer().open(path, O_RDWR | O_CLOEXEC, 0);
   if (fd < 0) {
     error = systemReason(errno);
     return false;
   }
+  if (path != path_) unfinishedAt_ = -1;
   fd_ = fd;
   path_ = path;
   return true;
@@ -198,11 +200,25 @@ void ContestFile::close() {
   fd_ = -1;
 }
 
+// What a failed append left behind (its cut-back failed as well, and the file
+// may have been opened again since) comes off before anything else is written.
+bool ContestFile::cutUnfinished(std::string& error) {
+  if (unfinishedAt_ < 0) return true;
+  off_t length = ::lseek(fd_, 0, SEEK_END);
+  if (length > unfinishedAt_ && fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
+    error = systemReason(errno);
+    return false;
+  }
+  unfinishedAt_ = -1;
+  return true;
+}
+
 bool ContestFile::finishLastLine(std::string& error, const ContestText* known) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
+  if (!cutUnfinished(error)) return false;
   struct stat st {};
   const bool unchanged = known && known->lines.size() > static_cast<size_t>(kFirstQsoLine - 1) &&
                          ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -244,31 +260,44 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
     error = systemReason(errno);
     return false;
   }
+  if (!cutUnfinished(error)) return false;
+  oldLength = ::lseek(fd_, 0, SEEK_END);
   std::string line = recordLine(record);
   if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
   // Cut a partial line back off, so the file stays whole and a retry appends
   // the line once.
   cutBack(fd_, oldLength);
+  unfinishedAt_ = oldLength;
   return false;
 }
 
-bool ContestFile::appendQso(std::string_view record, const ContestHeader& header,
-                            std::string& error) {
+ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const ContestHeader& header,
+                                             std::string& error) {
   if (fd_ < 0) {
     error = "the contest file is not open";
-    return false;
+    return QsoWrite::RecordFailed;
   }
-  off_t oldLength = ::lseek(fd_, 0, SEEK_END);
-  if (oldLength < 0) {
+  if (::lseek(fd_, 0, SEEK_END) < 0) {
     error = systemReason(errno);
-    return false;
+    return QsoWrite::RecordFailed;
   }
-  if (writeAll(fd_, recordLine(record), -1, error) &&
-      writeBlock(1, recordLine(formatHeader(header)), error, false, true) && syncData(fd_, error))
-    return true;
-  // The header is put back by the failed rewrite itself; the line goes.
+  if (!cutUnfinished(error)) return QsoWrite::RecordFailed;
+  const off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  if (writeAll(fd_, recordLine(record), -1, error)) {
+    if (writeBlock(1, recordLine(formatHeader(header)), error, false, true)) {
+      if (syncData(fd_, error)) return QsoWrite::Done;
+    } else {
+      // The header was put back by the failed rewrite; the record alone is
+      // made durable, as a QSO on disk with its header to follow.
+      std::string ignored;
+      if (syncData(fd_, ignored)) return QsoWrite::HeaderFailed;
+    }
+  }
+  // Cut a partial line back off, so the file stays whole and a retry appends
+  // the line once; should that fail too, it comes off before the next append.
   cutBack(fd_, oldLength);
-  return false;
+  unfinishedAt_ = oldLength;
+  return QsoWrite::RecordFailed;
 }
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,

@@ -94,14 +94,19 @@ class ContestFile {
   // its end is as it was (its length unchanged and its last line past the
   // station lines, which are the only lines written since).
   bool finishLastLine(std::string& error, const ContestText* known = nullptr);
-  // Appends one 54-character record with CR LF in a single write.
+  // Appends one 54-character record with CR LF in a single write. After a
+  // failed append (even across a close and open of the same file) the next
+  // one first removes whatever part of the failed line reached the file.
   bool appendLine(std::string_view record, std::string& error);
   // A committed QSO: its record appended in one write, the header rewritten
   // in place, and both made durable with one fdatasync, so a commit waits for
   // the disk once. A crash between the writes leaves the line with the old
   // header, which the loaders take (they count the lines, not the header).
-  // On failure the appended line is cut back off, so a retry writes it once.
-  bool appendQso(std::string_view record, const ContestHeader& header, std::string& error);
+  // RecordFailed: the line is cut back off (or comes off before the next
+  // append), so a retry writes it once. HeaderFailed: the record is on disk
+  // but the header could not be rewritten (writeHeader tries it again).
+  enum class QsoWrite { Done, RecordFailed, HeaderFailed };
+  QsoWrite appendQso(std::string_view record, const ContestHeader& header, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole), and only
@@ -132,6 +137,10 @@ class ContestFile {
 
   int fd_ = -1;
   std::string path_;
+  // The length before an append that failed, while the line may still be
+  // partly there: the next append starts by cutting the file back to it.
+  long long unfinishedAt_ = -1;
+  bool cutUnfinished(std::string& error);
 };
 
 }  // namespace qz

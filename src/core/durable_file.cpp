@@ -1,6 +1,7 @@
 #include "core/durable_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/file_layer.h"
 
 namespace qz {
 
@@ -18,9 +21,10 @@ std::string systemReason(int err) { return std::strerror(err); }
 bool writeAll(int fd, std::string_view data, off_t offset, std::string& error) {
   size_t done = 0;
   while (done < data.size()) {
-    ssize_t n = offset < 0 ? ::write(fd, data.data() + done, data.size() - done)
-                           : ::pwrite(fd, data.data() + done, data.size() - done,
-                                      offset + static_cast<off_t>(done));
+    FileLayer& files = fileLayer();
+    ssize_t n = offset < 0 ? files.write(fd, data.data() + done, data.size() - done)
+                           : files.pwrite(fd, data.data() + done, data.size() - done,
+                                          offset + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       error = systemReason(errno);
@@ -36,13 +40,13 @@ bool writeAll(int fd, std::string_view data, off_t offset, std::string& error) {
 }
 
 bool syncData(int fd, std::string& error) {
-  if (::fdatasync(fd) == 0) return true;
+  if (fileLayer().fdatasync(fd) == 0) return true;
   error = systemReason(errno);
   return false;
 }
 
 void cutBack(int fd, off_t length) {
-  if (::ftruncate(fd, length) == 0) ::fdatasync(fd);
+  if (fileLayer().ftruncate(fd, length) == 0) ::fdatasync(fd);
   ::lseek(fd, length, SEEK_SET);
 }
 
@@ -65,9 +69,9 @@ void ignoreFileSizeSignal() {
 
 bool appendDurably(const std::string& path, std::string_view bytes, std::string& error) {
   ignoreFileSizeSignal();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  int fd = fileLayer().open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
-    error = systemReason(errno);
+    error = errno == ELOOP ? "it is a symbolic link" : systemReason(errno);
     return false;
   }
   off_t oldLength = ::lseek(fd, 0, SEEK_END);
@@ -82,7 +86,7 @@ bool appendDurably(const std::string& path, std::string_view bytes, std::string&
 bool writeNewFile(const std::string& path, int createFlag, std::string_view bytes,
                   std::string& error) {
   ignoreFileSizeSignal();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | createFlag | O_CLOEXEC, 0666);
+  int fd = fileLayer().open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | createFlag | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = systemReason(errno);
     return false;
@@ -97,9 +101,22 @@ bool writeNewFile(const std::string& path, int createFlag, std::string_view byte
 }
 
 bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+  // A link in the file's place is refused rather than followed: whatever it
+  // points at is not this program's to write over.
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+    error = "it is a symbolic link";
+    return false;
+  }
+  // The temporary file is always a new one: a leftover of an earlier failure
+  // (or a link planted in its name) is removed first, never written through.
   const std::string temporary = path + ".new";
-  if (!writeNewFile(temporary, O_TRUNC, bytes, error)) return false;
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (::unlink(temporary.c_str()) != 0 && errno != ENOENT) {
+    error = systemReason(errno);
+    return false;
+  }
+  if (!writeNewFile(temporary, O_EXCL, bytes, error)) return false;
+  if (fileLayer().rename(temporary, path) != 0) {
     error = systemReason(errno);
     ::unlink(temporary.c_str());
     return false;

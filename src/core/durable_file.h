@@ -1,6 +1,7 @@
 #pragma once
 // Small building blocks for writes that must be on disk before the caller
 // goes on, and that never leave a half-written file behind when they fail.
+// They go through the host's file layer (platform/file_layer.h).
 // Failures return false with the system's reason ("No space left on device").
 #include <sys/types.h>
 
@@ -23,14 +24,18 @@ void syncDirectoryOf(const std::string& path);
 void ignoreFileSizeSignal();
 
 // Appends bytes to a text file (created when missing) in one write and
-// syncs it; on failure the file is cut back to its old length.
+// syncs it; on failure the file is cut back to its old length. A symbolic
+// link in its place is refused, never followed.
 bool appendDurably(const std::string& path, std::string_view bytes, std::string& error);
 // Writes a whole new file (createFlag O_EXCL: only where none exists; O_TRUNC:
-// over one) and syncs it; a file that failed half-way is removed again.
+// over one) and syncs it; a file that failed half-way is removed again. A
+// symbolic link in its place is never followed.
 bool writeNewFile(const std::string& path, int createFlag, std::string_view bytes,
                   std::string& error);
-// Replaces a whole file: the bytes go to a temporary file beside it that is
-// synced and renamed over the old one, so a failure keeps the old file.
+// Replaces a whole file, or makes it: the bytes go to a new temporary file
+// beside it (NAME.new) that is synced and renamed over the old one, so the old
+// file stays as it was until the rename and a failure keeps it. A symbolic
+// link in the file's place is refused. Every whole-file writer goes through here.
 bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
 
 }  // namespace qz

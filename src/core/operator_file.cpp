@@ -32,7 +32,8 @@ std::string operatorField(std::string_view callsign) {
 std::string readLastOperator(const std::string& path) {
   auto lines = readLines(path);
   if (!lines) {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    // Never through a link: a dangling one would create its target elsewhere.
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) ::close(fd);
     return operatorField("");
   }

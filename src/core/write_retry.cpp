@@ -15,19 +15,23 @@ struct TickHold {
 };
 }  // namespace
 
-std::string writeFailureMessage(const std::string& fileName, const std::string& reason) {
+std::string writeFailureMessage(const std::string& fileName, const std::string& reason,
+                                bool escapable) {
   std::string message = " Cannot write " + fileName + ": " + reason;
-  const std::string tail = " - R to retry ";
+  const std::string tail = escapable ? " - R to retry, Esc to go back " : " - R to retry ";
   // Row 25 from column 2 holds 79 characters; the reason gives way first.
   const size_t room = kCols - 1;
   if (message.size() + tail.size() > room) message.resize(room - tail.size());
   return message + tail;
 }
 
-void writeWithRetry(Host& host, const std::string& fileName,
-                    const std::function<bool(std::string& error)>& write) {
+namespace {
+
+bool retryUntilDone(Host& host, const std::string& fileName,
+                    const std::function<bool(std::string& error)>& write, bool escapable) {
   std::string error;
-  if (write(error)) return;
+  if (write(error)) return true;
+  bool done = false;
 
   Screen& screen = host.screen();
   std::array<Cell, kCols> saved{};
@@ -35,16 +39,27 @@ void writeWithRetry(Host& host, const std::string& fileName,
   const int row = screen.row(), col = screen.col(), fg = screen.fg(), bg = screen.bg();
   {
     TickHold hold(host);
-    do {
+    for (;;) {
       screen.blank(kRows, 1, kCols, 15, 4);
-      screen.put(kRows, 2, writeFailureMessage(fileName, error), 15, 4);
+      screen.put(kRows, 2, writeFailureMessage(fileName, error, escapable), 15, 4);
       host.tone().beep();
+      bool back = false;
       for (;;) {
         Key key = host.readKey();
-        if (!key.isExtended() && (key.ch == 'R' || key.ch == 'r' || key.ch == chr::Enter)) break;
+        if (key.isExtended()) continue;
+        if (key.ch == 'R' || key.ch == 'r' || key.ch == chr::Enter) break;
+        if (escapable && key.ch == chr::Esc) {
+          back = true;
+          break;
+        }
       }
+      if (back) break;
       error.clear();
-    } while (!write(error));
+      if (write(error)) {
+        done = true;
+        break;
+      }
+    }
   }
   for (int c = 1; c <= kCols; ++c) {
     const Cell& cell = saved[static_cast<size_t>(c - 1)];
@@ -53,6 +68,19 @@ void writeWithRetry(Host& host, const std::string& fileName,
   }
   screen.locate(row, col);
   screen.color(fg, bg);
+  return done;
+}
+
+}  // namespace
+
+void writeWithRetry(Host& host, const std::string& fileName,
+                    const std::function<bool(std::string& error)>& write) {
+  retryUntilDone(host, fileName, write, false);
+}
+
+bool tryWithRetry(Host& host, const std::string& fileName,
+                  const std::function<bool(std::string& error)>& step) {
+  return retryUntilDone(host, fileName, step, true);
 }
 
 }  // namespace qz

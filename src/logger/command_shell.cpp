@@ -35,7 +35,9 @@ bool CommandShell(Host& host, const RunState& run, ContestFile& file, std::strin
     started = host.runShell();
   }
   // Whatever was done to the file in the shell, the next append starts a line of its own.
-  return file.open(name, error) && file.finishLastLine(error);
+  if (file.open(name, error) && file.finishLastLine(error)) return true;
+  error = "Cannot open " + name + ": " + error;
+  return false;
 }
 
 }  // namespace qz

@@ -6,6 +6,7 @@
 #include "logger/clock_tick.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "toolkit/field_editor_words.h"
 #include "scoring/alerts.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
@@ -150,6 +151,23 @@ std::string islandNeededHint(const ContestLog& log, const std::string& reference
   return hint + (cw == '0' ? "CW " : "SSB ");
 }
 
+namespace {
+
+// A word the dispatch would take as a command rather than a callsign: the
+// command words, OPR..., and the band and mode-and-band words, whose digit
+// would otherwise let them pass as a callsign (B20, 40C).
+bool commandLike(const std::string& text) {
+  if (isCommandWord(text) || text.starts_with("OPR")) return true;
+  auto digits = [](std::string_view t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  const std::string_view t = text;
+  if (t.size() > 1 && t[0] == 'B' && digits(t.substr(1))) return true;
+  return t.size() > 1 && (t.back() == 'C' || t.back() == 'S') && digits(t.substr(0, t.size() - 1));
+}
+
+}  // namespace
+
 EntryOutcome RunEntry(LoggingContext& ctx) {
   Host& host = ctx.host;
   Screen& s = host.screen();
@@ -157,16 +175,21 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   const EntryColours& col = ctx.colours;
   EntryLayout layout{run.rstAlways == 'Y'};
 
-  // A fresh entry with the default reports of the mode.
-  ctx.entry = EntryState{};
+  // A fresh entry with the default reports of the mode, or the QSO the last
+  // commit could not write, as it was typed.
+  const bool kept = ctx.keptEntry.has_value();
+  ctx.entry = kept ? *ctx.keptEntry : EntryState{};
+  ctx.keptEntry.reset();
   EntryState& e = ctx.entry;
   StartEntryChecks(ctx);
-  e.rstSent = e.rstRcvd = defaultReport(run.modeText);
-  if (run.randomRst && !ctx.randomReport.report.empty()) {
-    e.rstSent = ctx.randomReport.report;
-    e.keyerRst = ctx.randomReport.keyer;
-  } else {
-    e.keyerRst = keyerReport(e.rstSent);
+  if (!kept) {
+    e.rstSent = e.rstRcvd = defaultReport(run.modeText);
+    if (run.randomRst && !ctx.randomReport.report.empty()) {
+      e.rstSent = ctx.randomReport.report;
+      e.keyerRst = ctx.randomReport.keyer;
+    } else {
+      e.keyerRst = keyerReport(e.rstSent);
+    }
   }
 
   s.blank(kEntryRow, layout.callCol(), layout.clearWidth(), col.entryFg, col.entryBg);
@@ -191,6 +214,8 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     long secs = static_cast<long>(host.timeOfDay());
     s.put(kEntryRow, 6, twoDigits(secs / 3600) + ":" + twoDigits(secs / 60 % 60), col.entryFg,
           col.entryBg);
+  } else if (kept) {
+    s.put(kEntryRow, 6, e.hour + ":" + e.minute, col.entryFg, col.entryBg);
   } else {
     TimePrompt t = TimeEntry(host, run.lastHour, run.lastMinute, ctx.soundOn, col);
     if (t.kind == TimePrompt::DayChange) return {EntryOutcome::DayChange, ""};
@@ -215,8 +240,14 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
   else
     host.setTick(nullptr);
 
-  std::string text = ctx.savedCall;
+  std::string text = kept ? e.call : ctx.savedCall;
   ctx.savedCall.clear();
+  if (kept) {  // the exchange as typed; Enter on the callsign commits it again
+    if (!layout.reportsFixed) s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.rstRcvdCol(), e.rstRcvd, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.serialCol(), e.serial, col.entryFg, col.entryBg);
+    s.put(kEntryRow, layout.iotaCol(), e.iota, col.entryFg, col.entryBg);
+  }
   if (text.empty()) text = TakeRetrievedCall(ctx);
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
@@ -332,6 +363,10 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       cursor = 0;
       continue;
     }
+    // Asked to end (the terminal closed): what is typed is finished as a QSO
+    // or not at all; a command word or a number is never carried out now.
+    if (host.endRequested() && endKey == 1 && (allDigits == 1 || commandLike(text)))
+      return {EntryOutcome::NewEntry, ""};
     if (endKey == 1 && allDigits == 1) {
       int n = 0;  // the editor keeps it within a 16-bit number; cap it anyway
       for (char c : text) n = std::min(n * 10 + (c - '0'), 1'000'000);

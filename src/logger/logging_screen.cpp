@@ -98,6 +98,8 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
 
   KeyerCalibration(ctx);
   DrawLoggingScreen(ctx);
+  if (ctx.log.count() >= kQsoLimit)
+    LogFullMessage(ctx, "The log is full: " + std::to_string(kQsoLimit) + " QSOs. " + kLogFullAdvice);
   for (;;) {
     ctx.host.screen().color(ctx.colours.screenFg, ctx.colours.screenBg);
     if (ctx.run.randomRst)

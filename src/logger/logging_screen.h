@@ -2,6 +2,7 @@
 // The logging screen: the commit loop that runs for the whole contest, one
 // entry per QSO on row 23, and the commit that makes a QSO part of the log.
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/contest_file.h"
@@ -68,6 +69,9 @@ struct LoggingContext {
   std::string lastIotaLookedUp;
   RandomReport randomReport;
   bool firstQsoThisRun = true;
+  // A complete QSO that could not be committed (its file could not be opened
+  // again and the operator went back): the next entry starts with it.
+  std::optional<EntryState> keptEntry;
   CommandSettings* commandSettings = nullptr;  // the configuration the typed commands change
 
   // The parts around the loop keep what they need of it below, each in its own
@@ -111,7 +115,9 @@ void useReferenceData(LoggingContext& ctx, const ReferenceData& data);
 
 enum class LoopExit { End, LimitReached };
 
-// Runs the logging screen until END or the QSO limit ends the program.
+// Runs the logging screen until END, or until the QSO limit ends the run (the
+// end of the run follows either way). A log already full when the screen
+// starts is said to be so; the commands still work, QSOs are refused.
 LoopExit RunLoggingScreen(LoggingContext& ctx);
 
 // Hands the windows what they show from the run: band, layout, categories.
@@ -130,8 +136,14 @@ EntryOutcome RunEntry(LoggingContext& ctx);
 
 // The commit of a complete entry: scored, stored, appended to the contest
 // file (asking the operator to retry a failed write), header rewritten.
-// False when the QSO limit ends the program.
+// False when the QSO limit ends the run. A full log takes no QSO: the
+// operator is told which one was not logged.
 bool CommitQso(LoggingContext& ctx);
+
+// What the operator is told to do once the log is full.
+inline constexpr const char* kLogFullAdvice = "END and use another contest name";
+// A message about the full log on row 25, with the error beep and a pause.
+void LogFullMessage(LoggingContext& ctx, const std::string& text);
 
 // The QSO number as the entry line shows it: " 007", then "1234".
 std::string entryQsoNumber(int qso);

@@ -55,9 +55,18 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   Keyer keyer(s.host, s.config);
   ctx.keyer = &keyer;
 
-  LoopExit exit = RunLoggingScreen(ctx);
-  s.soundOn = ctx.soundOn;
-  return exit == LoopExit::End ? LoggingExit::End : LoggingExit::Ended;
+  // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being
+  // typed field by field, with the usual checks, so a complete one is logged.
+  s.host.setFinishingKeys(std::vector<Key>(8, Key::character(chr::Enter)));
+  // The loop's sound switch is the live one, also when an end request unwinds the loop.
+  struct KeepSound {
+    LoggerSession& s;
+    LoggingContext& ctx;
+    ~KeepSound() { s.soundOn = ctx.soundOn; }
+  } keepSound{s, ctx};
+  // The QSO limit ends the run as END does: header, configuration, end message.
+  RunLoggingScreen(ctx);
+  return LoggingExit::End;
 }
 
 }  // namespace qz

@@ -289,7 +289,18 @@ void EndSession(LoggerSession& session) {
 int RunLogger(Host& host, const std::string& argument, StartupParts parts, LoggingScreen& screen) {
   LoggerSession session(host);
   session.parts = std::move(parts);
-  if (StartUp(session, argument) && screen.run(session) == LoggingExit::End) EndSession(session);
+  bool logging = false;
+  try {
+    if (!StartUp(session, argument)) return session.failed ? 1 : 0;
+    logging = true;
+    if (screen.run(session) == LoggingExit::End) EndSession(session);
+  } catch (const EndRequested&) {
+    // The terminal closed or SIGTERM came: what could be finished was logged,
+    // every logged QSO and its header are on disk already. The settings are
+    // kept as END keeps them; nobody is left to read an end message.
+    if (logging && session.parts.writeConfiguration) session.parts.writeConfiguration(session);
+    session.file.close();
+  }
   return session.failed ? 1 : 0;
 }
 

@@ -95,6 +95,9 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     Host& host = session.host;
     ContestHeader header =
         session.operatingTime.rewriteHeader(host.date(), host.timeOfDay(), session.log.nextQso);
+    // Left closed by the command shell or a failed write: opened again for the last rewrite.
+    if (!session.file.isOpen() && !session.file.open(contestFileName(session.run.contest), error))
+      return false;
     return session.file.writeHeader(header, error);
   };
   return parts;

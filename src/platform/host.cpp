@@ -15,6 +15,11 @@ void Host::tickIfDue(double now) {
   inTick_ = false;
 }
 
+Key Host::finishingKey() {
+  if (finishingUsed_ >= finishingKeys_.size()) throw EndRequested();
+  return finishingKeys_[finishingUsed_++];
+}
+
 bool Host::waitForKey(double seconds) {
   const long polls = std::lround(std::max(0.0, seconds) * 1000);
   for (long i = 0; i < polls; ++i)

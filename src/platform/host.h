@@ -2,9 +2,11 @@
 // Everything the programs need from the machine, behind one interface that is
 // handed to the code needing it: the real host drives the terminal, the sound
 // output, serial lines and the printer; the test host scripts and records them.
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/devices.h"
 #include "platform/keys.h"
@@ -16,6 +18,12 @@ struct Date {
   int day = 1;
   int month = 1;
   int year = 2000;  // four digits
+};
+
+// Thrown by readKey once the program has been asked to end (hang-up, SIGTERM)
+// and its finishing keys are used up: the program unwinds to its end.
+struct EndRequested : std::exception {
+  const char* what() const noexcept override { return "asked to end"; }
 };
 
 class Host {
@@ -76,7 +84,17 @@ class Host {
   }
   bool tickSuspended() const { return tickSuspended_ > 0; }
 
+  // The terminal closed or the program was told to end (SIGHUP, SIGTERM): the
+  // program finishes the record being typed and ends. From then on keyWaiting
+  // is always true and readKey hands out the finishing keys the program set
+  // (the keys that complete a record, checked as usual), then throws EndRequested.
+  void requestEnd() { endRequested_ = true; }
+  bool endRequested() const { return endRequested_; }
+  void setFinishingKeys(std::vector<Key> keys) { finishingKeys_ = std::move(keys); }
+
  protected:
+  // For readKey: the next finishing key; throws EndRequested when none is left.
+  Key finishingKey();
   // Hosts call this from their polls; it runs the tick once per new second.
   void tickIfDue(double now);
 
@@ -86,6 +104,9 @@ class Host {
   int tickSuspended_ = 0;
   long lastSecond_ = -1;
   bool inTick_ = false;
+  bool endRequested_ = false;
+  std::vector<Key> finishingKeys_;
+  size_t finishingUsed_ = 0;
 };
 
 // Plain line input after a prompt at the cursor, as the setup questions use it:

@@ -2,10 +2,12 @@
 
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <deque>
 #include <stdexcept>
 
@@ -47,8 +49,9 @@ class RealHost : public Host {
   ~RealHost() override { tone_->stop(); }
 
   bool keyWaiting() override {
+    if (endRequested()) return true;
     service(keyReady() ? 0 : 1);
-    return keyReady();
+    return keyReady() || endRequested();
   }
 
   // Sleeps in poll() until a key, the next second (for the tick) or the end
@@ -56,7 +59,7 @@ class RealHost : public Host {
   bool waitForKey(double seconds) override {
     const double end = steadySeconds() + std::clamp(seconds, 0.0, 86400.0);
     for (;;) {
-      if (keyReady()) return true;
+      if (keyReady() || endRequested()) return true;
       const double left = end - steadySeconds();
       if (left <= 0) break;
       int ms = static_cast<int>(std::ceil(left * 1000));
@@ -64,11 +67,14 @@ class RealHost : public Host {
       service(waitUntilNextSecond(ms));
     }
     service(0);
-    return keyReady();
+    return keyReady() || endRequested();
   }
 
   Key readKey() override {
-    while (!keyReady()) service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
+    while (!keyReady() && !endRequested())
+      service(waitUntilNextSecond(decoder_.pending() ? 5 : 1000));
+    // What was typed before the end was asked for still counts; then the finishing keys.
+    if (!keyReady()) return finishingKey();
     Key k = keys_.front();
     keys_.pop_front();
     return k;
@@ -167,13 +173,14 @@ class RealHost : public Host {
     double now = steadySeconds();
     decoder_.feed(bytes, now);
     while (auto key = decoder_.next(now)) keys_.push_back(*key);
+    if (endSignalled()) requestEnd();
     if (terminal_.hungUp() && !keyReady() && !decoder_.pending()) hangUp();
   }
 
-  // The terminal has gone: end as a hang-up ends a terminal program.
-  [[noreturn]] void hangUp() {
-    if (handleSignals_) raise(SIGHUP);
-    throw std::runtime_error("The terminal has gone away.");
+  // The terminal has gone: the program ends as on a hang-up, finishing first.
+  void hangUp() {
+    if (!handleSignals_) throw std::runtime_error("The terminal has gone away.");
+    requestEnd();
   }
 
   bool handleSignals_;
@@ -187,6 +194,14 @@ class RealHost : public Host {
 }  // namespace
 
 std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
+  if (options.refuseBlindTerminal) {
+    if (!isatty(options.inFd))
+      throw std::runtime_error("standard input is not a terminal: keys would act on a screen nobody sees");
+    const char* env = std::getenv("TERM");
+    const std::string type = !options.terminalType.empty() ? options.terminalType : env ? env : "";
+    if (type == "dumb")
+      throw std::runtime_error("the terminal type is dumb: keys would act on a screen nobody sees");
+  }
   return std::make_unique<RealHost>(options);
 }
 

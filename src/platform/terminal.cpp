@@ -54,8 +54,17 @@ struct sigaction gOldWinch;
 std::terminate_handler gOldTerminate = nullptr;
 bool gAtExitRegistered = false;
 
+std::atomic<bool> gEndSignalled{false};
+
 void onEndingSignal(int sig) {
   int saved = errno;
+  // A hang-up or SIGTERM first only asks the program to end: it finishes the
+  // record being typed, writes it and gives the terminal back itself. The
+  // same signal again (the program did not get there) ends it at once.
+  if ((sig == SIGHUP || sig == SIGTERM) && !gEndSignalled.exchange(true)) {
+    errno = saved;
+    return;
+  }
   emergencyTerminalRestore();
   signal(sig, SIG_DFL);
   errno = saved;
@@ -126,6 +135,8 @@ void restoreStderr() {
 }
 
 }  // namespace
+
+bool endSignalled() { return gEndSignalled; }
 
 std::string terminalText(const std::string& cp437) {
   std::string out;

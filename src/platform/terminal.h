@@ -66,4 +66,8 @@ std::string terminalText(const std::string& cp437);
 // Does nothing when no terminal is held.
 void emergencyTerminalRestore();
 
+// Whether SIGHUP or SIGTERM has come since the terminal was taken (with
+// signal handling on): the program is asked to finish and end.
+bool endSignalled();
+
 }  // namespace qz

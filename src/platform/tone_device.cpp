@@ -18,8 +18,6 @@ std::unique_ptr<ToneDevice> makeToneDevice(const std::string& output, int consol
     device = played(openAlsaOutput());
   } else if (output == "speaker") {
     device = played(openSpeakerOutput(consoleFd));
-  } else if (output.rfind("wav:", 0) == 0) {
-    device = WavTone::create(output.substr(4));
   }
   if (!device) device = std::make_unique<SilentTone>();
   return device;

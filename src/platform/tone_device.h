@@ -1,6 +1,6 @@
 #pragma once
 // The tone devices of the real host: the system's audio output, the console
-// speaker, a WAV file and silence, all behind ToneDevice. Tones are queued and
+// speaker and silence, all behind ToneDevice. Tones are queued and
 // played one after the other without gaps by a player thread of their own.
 #include <atomic>
 #include <condition_variable>
@@ -82,39 +82,14 @@ class SilentTone : public ToneDevice {
   double queuedSeconds() const override { return 0; }
 };
 
-// Writes every tone straight into a WAV file (mono, 16 bit): a recording of
-// what would be heard, available at once and valid after every call.
-class WavTone : public ToneDevice {
- public:
-  static std::unique_ptr<WavTone> create(const std::string& path, int rate = 22050);
-  ~WavTone() override;
-  WavTone(const WavTone&) = delete;
-  WavTone& operator=(const WavTone&) = delete;
-
-  void tone(double hz, double ticks) override;
-  void silence(double ticks) override;
-  void beep() override;
-  void stop() override {}
-  double queuedSeconds() const override { return 0; }
-  int rate() const { return rate_; }
-
- private:
-  WavTone(int fd, int rate) : fd_(fd), rate_(rate) {}
-  void append(const ToneSegment& segment);
-
-  int fd_;
-  int rate_;
-  double seconds_ = 0;
-  long long samples_ = 0;
-};
-
 // The outputs that need a machine: null when they cannot be opened here.
 std::unique_ptr<ToneOutput> openAlsaOutput();
 std::unique_ptr<ToneOutput> openSpeakerOutput(int consoleFd);
 
 // The tone device for an output choice: "auto" (audio output, else the console
-// speaker, else silence), "alsa", "speaker", "wav:FILE" or "none". A device
-// that cannot be opened gives silence, without a word on the screen.
+// speaker, else silence), "alsa", "speaker" or "none". A device that cannot be
+// opened, or any other choice, gives silence, without a word on the screen.
+// The WAV recording is not a choice: it is made only where a test asks for it.
 std::unique_ptr<ToneDevice> makeToneDevice(const std::string& output, int consoleFd);
 
 // Switches the console speaker off at once; safe in a signal handler.

@@ -49,7 +49,10 @@ bool BackupContestFile(const std::string& source, const std::string& directory,
     error = reason();
     return false;
   }
-  int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Always a new file: a leftover (or a link planted in its name) is removed,
+  // never written through.
+  ::unlink(temporary.c_str());
+  int out = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (out < 0) {
     error = reason();
     ::close(in);

@@ -165,6 +165,36 @@ TEST(Batch, ProblemsGoToStandardErrorWithAStatus) {
   EXPECT_FALSE(std::filesystem::exists("SHORT.LOG"));
 }
 
+TEST(Batch, ADamagedFileIsNeverAnEmptyContest) {
+  qz::test::TempDir dir;
+  const std::string whole = contestBytes({});
+  dir.write("EMPTY.ALL", "");
+  std::filesystem::create_directory("DIR.ALL");
+  dir.write("JUNK.ALL", "garbage\r\n");
+  dir.write("CUT.ALL", whole.substr(0, 6 * 56 + 20));
+  dir.write("CUTEND.ALL", whole.substr(0, whole.size() - 2));
+  dir.write("WHOLE.ALL", whole);
+  struct Case {
+    std::string name;
+    int status;
+    std::string errPart;
+  } cases[] = {
+      {"EMPTY", 1, "EMPTY.ALL: This is not an QZI contest file"},
+      {"DIR", 1, "Cannot read DIR.ALL - Is a directory"},
+      {"JUNK", 1, "JUNK.ALL: This is not an QZI contest file"},
+      {"CUT", 1, "line 7 is 20 characters, not 54"},
+      // Whole but for the final line end, which both programs accept.
+      {"CUTEND", 0, "No QSOs logged - Nothing to do"},
+      {"WHOLE", 0, "No QSOs logged - Nothing to do"},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out, err;
+    EXPECT_EQ(runBatch({c.name, "--write", "all"}, out, err), c.status) << c.name;
+    EXPECT_NE(err.str().find(c.errPart), std::string::npos) << c.name << ": " << err.str();
+    EXPECT_EQ(out.str(), "") << c.name;
+  }
+}
+
 TEST(Batch, HelpAndOptions) {
   std::ostringstream out, err;
   EXPECT_EQ(runBatch({"--help"}, out, err), 0);

@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <functional>
+#include <utility>
+
 #include "checker/check_program.h"
 #include "checker/record_editor.h"
 #include "checker/report_text.h"
 #include "checker_fixture.h"
+#include "support/faulty_files.h"
 
 namespace qz::check::test {
 namespace {
@@ -57,6 +62,122 @@ TEST(RecordEditor, ChangingOneCharacterKeepsTheFileLength) {
   std::string expected = before;
   expected[12 * 56 + 44] = 'M';
   EXPECT_EQ(after, expected);
+}
+
+// A file that grew since it was counted (the logger logged on) is read again
+// and edited, not refused as damaged.
+TEST(RecordEditor, AFileThatGrewIsReadAgain) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string more = Qso{.call = "K1ZZZ", .number = 99}.record() + "\r\n";
+  struct GrowingHost : TestHost {
+    std::function<void()> first;
+    Key readKey() override {
+      if (first) std::exchange(first, nullptr)();
+      return TestHost::readKey();
+    }
+  } host;
+  host.first = [&] { dir.write("GB0ISL.ALL", dir.read("GB0ISL.ALL") + more); };
+  const std::string grown = dir.read("GB0ISL.ALL") + more;
+  editWith(host, [](TestHost& h) {
+    h.pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+    h.type("m").pressExtended(scan::PgDn).pressExtended(scan::PgDn).pressExtended(scan::PgDn);
+    h.pressExtended(scan::PgDn).pressExtended(scan::PgDn).pressExtended(scan::PgDn);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Down).pressExtended(scan::Down);
+    h.pressExtended(scan::Left).type("m");  // column 45 of the new last QSO
+  });
+  std::string expected = grown;
+  expected[12 * 56 + 44] = 'M';
+  expected[expected.size() - 56 + 44] = 'M';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+}
+
+// A write that fails keeps the record changed and the cursor on it: the next
+// move writes that record, never another, and row 25 keeps its help line.
+TEST(RecordEditor, AFailedWriteIsRetriedForThatRecord) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  qz::test::FaultyFiles files;
+  files.writeFault = {EIO, "GB0ISL.ALL", 1};
+  files.writeRoom = 20;  // a third of the record reaches the file before the failure
+  files.syncFault = {EIO, "GB0ISL.ALL", 0};
+  std::string row24, row25;
+  struct WatchingHost : TestHost {
+    std::function<void()> watch;
+    Key readKey() override {
+      if (watch) watch();
+      return TestHost::readKey();
+    }
+  } host;
+  host.watch = [&] {
+    // Row 24 after the Down that failed.
+    if (row24.empty() && host.screen().text(24, 2, 6) == "Cannot") {
+      row24 = host.screen().text(24, 2, 40);
+      row25 = host.screen().text(25, 20, 29);
+      files.syncFault = {EIO, "GB0ISL.ALL", 1};  // the retry's sync fails too
+    }
+  };
+  editWith(host, [](TestHost& h) {
+    h.pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+    h.type("m").pressExtended(scan::Down);  // the write fails: still on QSO 1
+    h.pressExtended(scan::Down);            // written now... but its sync fails
+    h.pressExtended(scan::Down);            // written and synced: on QSO 2
+    h.pressExtended(scan::Left).type("m").pressExtended(scan::Up);
+  });
+  EXPECT_EQ(row24, "Cannot write QSO 1: Input/output error -");
+  EXPECT_EQ(row25, "Esc to return to QZCHECK Menu");
+  EXPECT_EQ(files.failures, 2);
+  std::string expected = before;
+  expected[12 * 56 + 44] = 'M';
+  expected[13 * 56 + 44] = 'M';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
+}
+
+// Leaving with a record that cannot be written asks: R retries, Esc gives the
+// change up, and the store then holds what the file holds.
+TEST(RecordEditor, LeavingWithAnUnwritableRecordAsks) {
+  for (bool retry : {true, false}) {
+    TempDir dir;
+    copyFixture(dir);
+    const std::string before = dir.read("GB0ISL.ALL");
+    qz::test::FaultyFiles files;
+    files.writeFault = {ENOSPC, "GB0ISL.ALL", 1};
+    TestHost host;
+    host.type("1\r").pressExtended(scan::End);
+    for (int i = 0; i < 9; ++i) host.pressExtended(scan::Left);
+    host.type("m").press(Key::character(chr::Esc));
+    host.press(retry ? Key::character('r') : Key::character(chr::Esc));
+    host.type("6\r").type("9\r");  // the summary sheet counts from the store
+    ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+    std::string expected = before;
+    if (retry) expected[12 * 56 + 44] = 'M';
+    EXPECT_EQ(dir.read("GB0ISL.ALL"), expected) << retry;
+    EXPECT_EQ(host.keysLeft(), 0u);
+  }
+}
+
+// The terminal closes (SIGHUP, SIGTERM) while a row is being changed: the
+// change is written before the program ends.
+TEST(RecordEditor, AClosedTerminalWritesTheRowBeingChanged) {
+  TempDir dir;
+  copyFixture(dir);
+  const std::string before = dir.read("GB0ISL.ALL");
+  TestHost host;
+  host.type("1\r").pressExtended(scan::Down).pressExtended(scan::End);
+  for (int i = 0; i < 10; ++i) host.pressExtended(scan::Left);  // column 44 of QSO 2
+  host.type("d");
+  host.hangUpWhenDone = true;
+  EXPECT_THROW(runQzicheck(host, std::string("GB0ISL")), EndRequested);
+  std::string expected = before;
+  ASSERT_EQ(expected[13 * 56 + 43], ' ');
+  expected[13 * 56 + 43] = 'D';
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), expected);
 }
 
 TEST(RecordEditor, ScreenDescriptionAndScrolling) {

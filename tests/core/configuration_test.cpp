@@ -10,6 +10,7 @@
 #include <random>
 
 #include "core/contest_file.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -172,7 +173,8 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_DRIVEA=/media/usb", "QZ_DRIVEA", "/media/usb"},
       {"QZ_DRIVEA=backup", "QZ_DRIVEA", "~/backup"},
       {"QZ_SOUNDDEV=speaker", "QZ_SOUNDDEV", "speaker"},
-      {"QZ_SOUNDDEV=wav:/tmp/cw.wav", "QZ_SOUNDDEV", "wav:/tmp/cw.wav"},
+      {"QZ_SOUNDDEV=wav:/tmp/cw.wav", "QZ_SOUNDDEV", "auto"},  // a file is no device
+      {"QZ_SOUNDDEV=wav:NAME.ALL", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=wav:", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=loud", "QZ_SOUNDDEV", "auto"},
   };
@@ -407,6 +409,31 @@ TEST(Configuration, AFailedWriteKeepsTheOldFile) {
   EXPECT_FALSE(std::filesystem::exists("QZCONFIG.TXT.new"));
   std::string error;
   EXPECT_FALSE(writeConfiguration(Configuration{}, error, "missing/QZCONFIG.TXT"));
+}
+
+TEST(Configuration, WriteFaultsAndLinksNeverCostTheOldFile) {
+  TempDir dir;
+  const std::string old = "QZ_SPEED=35\r\n";
+  for (int step = 0; step < 4; ++step) {
+    dir.write("QZCONFIG.TXT", old);
+    std::string error;
+    test::FaultyFiles files;
+    if (step == 0) files.writeFault = {ENOSPC, "QZCONFIG"};
+    if (step == 1) files.syncFault = {EIO, "QZCONFIG"};
+    if (step == 2) files.renameFault = {EIO, "QZCONFIG"};
+    if (step == 3) files.openFault = {EROFS, "QZCONFIG"};
+    EXPECT_FALSE(writeConfiguration(Configuration{}, error)) << step;
+    EXPECT_FALSE(error.empty()) << step;
+    EXPECT_EQ(dir.read("QZCONFIG.TXT"), old) << step;
+    EXPECT_FALSE(std::filesystem::exists("QZCONFIG.TXT.new")) << step;
+  }
+  std::filesystem::remove("QZCONFIG.TXT");
+  dir.write("elsewhere.txt", "keep");
+  ASSERT_EQ(symlink("elsewhere.txt", "QZCONFIG.TXT"), 0);
+  std::string error;
+  EXPECT_FALSE(writeConfiguration(Configuration{}, error));
+  EXPECT_EQ(error, "it is a symbolic link");
+  EXPECT_EQ(dir.read("elsewhere.txt"), "keep");
 }
 
 // Whatever the bytes, reading never fails and every setting stays in its

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 
 #include "core/contest_text.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -368,7 +370,8 @@ TEST(ContestFile, AQsoIsAppendedWithItsHeader) {
   {
     ContestFile file;
     ASSERT_TRUE(file.open("FRED.ALL", error));
-    ASSERT_TRUE(file.appendQso(qsoRecord("G3ABC", 1), h, error)) << error;
+    ASSERT_EQ(file.appendQso(qsoRecord("G3ABC", 1), h, error), ContestFile::QsoWrite::Done)
+        << error;
   }
   const std::string before = dir.read("FRED.ALL");
   ASSERT_EQ(before.size(), 13u * 56);
@@ -381,15 +384,86 @@ TEST(ContestFile, AQsoIsAppendedWithItsHeader) {
     if (!file.open("FRED.ALL", err)) return 50;
     ContestHeader next;
     next.qsoCount = 2;
-    int bad = file.appendQso(qsoRecord("DL1XYZ", 2), next, err) ? 1 : 0;
+    int bad = file.appendQso(qsoRecord("DL1XYZ", 2), next, err) ==
+                      ContestFile::QsoWrite::RecordFailed
+                  ? 0
+                  : 1;
     return bad + (err == "File too large" ? 0 : 1);
   });
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(dir.read("FRED.ALL"), before);
 
   ContestFile file;
-  EXPECT_FALSE(file.appendQso(qsoRecord("K1AA", 2), h, error));
+  EXPECT_EQ(file.appendQso(qsoRecord("K1AA", 2), h, error), ContestFile::QsoWrite::RecordFailed);
   EXPECT_EQ(error, "the contest file is not open");
+}
+
+// The header rewrite is the commit's one positioned write: this layer makes
+// it fail, or ends the process right before it, as a crash would.
+class HeaderWriteFails : public FileLayer {
+ public:
+  explicit HeaderWriteFails(bool kill) : kill_(kill), use_(*this) {}
+  ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override {
+    if (offset != 0) return FileLayer::pwrite(fd, data, size, offset);
+    if (kill_) ::raise(SIGKILL);
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  bool kill_;
+  UseFileLayer use_;
+};
+
+TEST(ContestFile, AQsoWhoseHeaderFailsIsOnDiskWithTheOldHeader) {
+  TempDir dir;
+  const std::string before = wholeFile(1);
+  dir.write("FRED.ALL", before);
+  std::string error;
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ContestHeader h;
+  h.qsoCount = 2;
+  {
+    HeaderWriteFails fails(false);
+    EXPECT_EQ(file.appendQso(qsoRecord("DL1XYZ", 2), h, error),
+              ContestFile::QsoWrite::HeaderFailed);
+    EXPECT_EQ(error, "Input/output error");
+  }
+  EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("DL1XYZ", 2) + "\r\n");
+  // The header alone, tried again, completes the commit.
+  ASSERT_TRUE(file.writeHeader(h, error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL").substr(0, 56), formatHeader(h) + "\r\n");
+}
+
+// Killed between the append and the header rewrite: the file holds the new
+// line after the old header, and the load takes it with every QSO.
+TEST(ContestFile, AKillBetweenTheRecordAndTheHeaderKeepsTheQso) {
+  TempDir dir;
+  const std::string before = wholeFile(2);
+  dir.write("FRED.ALL", before);
+  pid_t pid = fork();
+  if (pid == 0) {
+    HeaderWriteFails kills(true);
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) _exit(50);
+    ContestHeader h;
+    h.qsoCount = 3;
+    file.appendQso(qsoRecord("K1AA", 3), h, err);
+    _exit(0);  // not reached: the header write ends the process
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::string after = dir.read("FRED.ALL");
+  EXPECT_EQ(after, before + qsoRecord("K1AA", 3) + "\r\n");
+  // Both programs read the file through this: every line, whatever the header counts.
+  ContestText text = readContestText(after);
+  ASSERT_TRUE(text.accepted());
+  EXPECT_EQ(text.lines.size(), 15u);
+  EXPECT_EQ(parseHeader(text.lines[0]).qsoCount, 0);
+  EXPECT_EQ(text.lines[14], qsoRecord("K1AA", 3));
 }
 
 TEST(RecordLayout, NamesTheFirstLineThatIsNoRecord) {
@@ -541,6 +615,35 @@ TEST(ContestFile, NamesAreFoundWithoutRegardToCase) {
   dir.write("BASE.ALL", "w");
   EXPECT_EQ(findIgnoringCase("BASE.ALL").clashMessage(),
             "BASE.ALL, Base.All and base.all differ only by case");
+}
+
+// A line half written on a failing medium whose cut-back failed as well: the
+// next append, even after the file was closed and opened again, removes it
+// first, so the file never holds a half record.
+TEST(ContestFile, AHalfLineLeftByAFailedAppendIsRemovedBeforeTheNext) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  const std::string before = dir.read("FRED.ALL");
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  {
+    test::FaultyFiles files;
+    files.writeFault = {EIO, "FRED.ALL"};
+    files.writeRoom = 20;
+    files.truncateFault = {EIO, "FRED.ALL"};
+    EXPECT_FALSE(file.appendLine(qsoRecord("G3ABC", 1), error));
+    EXPECT_EQ(error, "Input/output error");
+    EXPECT_EQ(dir.read("FRED.ALL").size(), before.size() + 20);  // the half line stayed
+  }
+  file.close();
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  // Opened again as after the command shell: the half line is not taken for
+  // a damaged last line, it is this program's own and comes off.
+  ASSERT_TRUE(file.finishLastLine(error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+  ASSERT_TRUE(file.appendLine(qsoRecord("G3ABC", 1), error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("G3ABC", 1) + "\r\n");
 }
 
 }  // namespace

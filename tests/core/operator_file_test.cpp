@@ -83,5 +83,22 @@ TEST(OperatorFile, AFailedWriteKeepsTheCurrentOperator) {
   EXPECT_EQ(error, "No space left on device");
 }
 
+// A link in the operator file's place is never followed: neither the empty
+// file made at start-up nor an operator change lands elsewhere.
+TEST(OperatorFile, ALinkIsNeverFollowed) {
+  TempDir dir;
+  std::filesystem::create_directory("elsewhere");
+  std::filesystem::create_symlink("elsewhere/made", "DANGLE.OPR");
+  EXPECT_EQ(readLastOperator("DANGLE.OPR"), "      ");
+  EXPECT_FALSE(std::filesystem::exists("elsewhere/made"));
+
+  dir.write("elsewhere/kept", "keep\r\n");
+  std::filesystem::create_symlink("elsewhere/kept", "LINK.OPR");
+  std::string current, error;
+  EXPECT_FALSE(noteOperator("LINK.OPR", current, "K1AA", 5, error));
+  EXPECT_EQ(error, "it is a symbolic link");
+  EXPECT_EQ(dir.read("elsewhere/kept"), "keep\r\n");
+}
+
 }  // namespace
 }  // namespace qz

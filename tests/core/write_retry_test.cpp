@@ -20,6 +20,32 @@ TEST(WriteRetry, ASucceedingWriteShowsNothing) {
   EXPECT_TRUE(host.tones.events.empty());
 }
 
+// A step that may be given up offers Esc; the plain retry does not take it.
+TEST(WriteRetry, EscGivesUpOnlyWhereOffered) {
+  TestHost host;
+  host.screen().put(25, 2, "Old message", 7, 0);
+  host.type("r").press(Key::character(chr::Esc));
+  int calls = 0;
+  EXPECT_FALSE(tryWithRetry(host, "FRED.ALL", [&](std::string& error) {
+    ++calls;
+    error = "Read-only file system";
+    return false;
+  }));
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(host.screen().text(25, 2, 11), "Old message");
+  EXPECT_EQ(writeFailureMessage("FRED.ALL", "Read-only file system", true),
+            " Cannot write FRED.ALL: Read-only file system - R to retry, Esc to go back ");
+
+  host.press(Key::character(chr::Esc)).type("r");
+  calls = 0;
+  writeWithRetry(host, "FRED.ALL", [&](std::string& error) {
+    error = "No space left on device";
+    return ++calls == 2;
+  });
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(host.keysLeft(), 0u);
+}
+
 TEST(WriteRetry, AsksUntilTheWriteSucceedsAndRestoresTheMessageLine) {
   TestHost host;
   host.screen().put(25, 2, "Old message", 14, 1);

@@ -132,13 +132,13 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   return true;
 }
 
-bool LoggerInTmux::kill() {
+bool LoggerInTmux::kill(int signal) {
   pid_t pid = 0;
   {
     std::ifstream in(dir_ / kPidFile);
     if (!(in >> pid) || pid <= 1) return false;
   }
-  if (::kill(pid, SIGKILL) != 0) return false;
+  if (::kill(pid, signal) != 0) return false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!gone(pid) || tmux_->alive()) {
     if (std::chrono::steady_clock::now() > end) return false;

@@ -4,6 +4,7 @@
 // (row, column), and a hard kill at a moment of the test's choosing. Every
 // wait is on text appearing on the screen, with a generous time-out, so the
 // tests hold on a slow or loaded machine.
+#include <csignal>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -54,8 +55,8 @@ class LoggerInTmux {
   // of the other questions, up to the logging screen with nextQso offered.
   bool openContest(int nextQso, std::string& failedAt);
 
-  // SIGKILL to the logger, then waits for it to be gone.
-  bool kill();
+  // A signal to the logger (SIGKILL: without warning), then waits for it to be gone.
+  bool kill(int signal = SIGKILL);
 
  private:
   bool step(const std::string& text, const std::string& name, std::string& failedAt,

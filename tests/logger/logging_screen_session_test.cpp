@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "core/contest_file.h"
 #include "logger/startup_parts.h"
 #include "support/test_host.h"
 
@@ -115,6 +118,83 @@ TEST(LoggingLoop, NosoundAlsoSilencesTheSetupQuestions) {
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host.screen().text(7, 22, 5), "BAND ");  // asked again
   EXPECT_TRUE(host.tones.events.empty());
+}
+
+// The terminal closes (SIGHUP, SIGTERM) while a QSO is being typed: what is
+// typed is finished with the usual checks and logged when complete; a command
+// word or a number is never carried out; the settings are written and the run ends.
+TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
+  struct Case {
+    const char* typed;
+    bool logged;
+  } cases[] = {
+      {"EA8ZZ\r7\r4", true},  // the island typed, Enter not yet pressed
+      {"EA8ZZ", false},        // the callsign alone: no serial, so no QSO
+      {"EA8ZZ\r7", true},      // the island field left as it opened (none)
+      {"20M", false},          // a band word
+      {"DOS", false},
+      {"12", false},           // a QSO number or a frequency
+  };
+  for (const Case& c : cases) {
+    test::TempDir dir;
+    test::TestHost host;
+    LoggingLoop loop;
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+    host.type(c.typed);
+    host.hangUpWhenDone = true;
+    ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0) << c.typed;
+    EXPECT_EQ(host.shellRuns, 0) << c.typed;
+    std::string file = dir.read("IOTA26.ALL");
+    EXPECT_FALSE(dir.read("QZCONFIG.TXT").empty()) << c.typed;
+    if (!c.logged) {
+      EXPECT_EQ(file.size(), 12u * 56) << c.typed;
+      continue;
+    }
+    ASSERT_EQ(file.size(), 13u * 56) << c.typed;
+    EXPECT_EQ(file.substr(12 * 56, 7), "03EA8ZZ") << c.typed;
+    EXPECT_EQ(file.substr(34, 6), "     1") << c.typed;  // with its header
+  }
+}
+
+// A contest file of this station (G3ABC, CW, single operator) with n QSOs.
+std::string contestWith(int qsos) {
+  auto line = [](std::string text) {
+    text.resize(54, ' ');
+    return text + "\r\n";
+  };
+  ContestHeader header;
+  header.qsoCount = qsos;
+  std::string bytes = line(formatHeader(header)) + line("G3ABC") + line("Fred");
+  for (int i = 0; i < 5; ++i) bytes += line("");
+  bytes += line("CW") + line("") + line("") + line("S");
+  for (int q = 1; q <= qsos; ++q) {
+    std::string number = std::to_string(q % 10000);
+    bytes += line("03DL" + std::to_string(q) + std::string(10 - std::to_string(q).size(), ' ') +
+                  "220726120000599599000100000       " + std::string(4 - number.size(), '0') +
+                  number + "  02");
+  }
+  return bytes;
+}
+
+// The QSO limit ends the run with every step of END, and says why.
+TEST(LoggingLoop, TheQsoLimitEndsTheRunAsEndDoes) {
+  test::TempDir dir;
+  dir.write("IOTA26.ALL", contestWith(kQsoLimit - 1));
+  test::TestHost host;
+  LoggingLoop loop;
+  host.type("iota26\r\t\r14\r\r\r\r\r");  // the form as it stands; band, ports, report, real time
+  host.type("EA8ZZ\r7\r4\r");           // QSO 11000
+  host.type(" ");                         // the end message
+  ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
+  EXPECT_EQ(host.keysLeft(), 0u);
+  std::string file = dir.read("IOTA26.ALL");
+  ASSERT_EQ(file.size(), (12u + kQsoLimit) * 56);
+  EXPECT_EQ(file.substr(12 * 56 + (kQsoLimit - 1) * 56, 7), "03EA8ZZ");
+  EXPECT_EQ(file.substr(34, 6), " 11000");
+  EXPECT_FALSE(dir.read("QZCONFIG.TXT").empty());
+  EXPECT_NE(std::find(host.messagesAtPause.begin(), host.messagesAtPause.end(),
+                      "The log is full with QSO 11000 - the run ends"),
+            host.messagesAtPause.end());
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "core/contest_file.h"
 #include "logger/setup_questions.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -287,6 +289,125 @@ TEST(LoggingScreen, FailedWriteIsRetriedAndTheQsoKept) {
                                     "  05"));
 }
 
+// After the command shell the contest file cannot be opened again (the medium
+// went read-only): the commit asks, R tries the file again, Esc goes back with
+// the QSO still on the entry line and nothing written; once the file can be
+// opened, Enter on the callsign logs it.
+TEST(LoggingScreen, AFileThatCannotBeReopenedStrandsNoQso) {
+  Logger l;
+  const std::string before = l.fileBytes();
+  test::FaultyFiles files;
+  files.openFault = {EROFS, "TEST.ALL"};
+  std::vector<std::string> prompts;
+  std::string entryLine, message;
+  l.host.beforeKey = [&] {
+    const std::string row25 = l.host.screen().text(25, 2, 79);
+    if (row25.find("Esc to go back") != std::string::npos) prompts.push_back(row25);
+    if (entryLine.empty() && row25.rfind("Not logged", 0) == 0) {
+      message = row25.substr(0, 46);
+      entryLine = l.host.screen().text(23, 18, 27);
+      EXPECT_EQ(l.fileBytes(), before);
+      EXPECT_EQ(l.log.count(), 0);
+      files.heal();  // the medium is writable again
+    }
+  };
+  l.host.type("DOS\rDL1ZZ\r1\r\rr").press(Key::character(chr::Esc));
+  auto exit = l.type("\rEND\r");
+  ASSERT_TRUE(exit);
+  ASSERT_EQ(prompts.size(), 2u);  // asked, R tried again and failed, asked again
+  EXPECT_EQ(prompts[0].substr(0, 74),
+            " Cannot write TEST.ALL: Read-only file system - R to retry, Esc to go back");
+  EXPECT_EQ(message, "Not logged - Enter on the callsign tries again");
+  EXPECT_EQ(entryLine, "DL1ZZ....... 599 0001      ");
+  EXPECT_EQ(l.log.count(), 1);
+  EXPECT_EQ(l.fileBytes(), header(1, kNoon22July + 6, kNoon22July + 6) + stationLines() +
+                               line("03DL1ZZ       220726120006599599"  // after the shell's pauses
+                                    "0001"
+                                    "     "
+                                    "  "
+                                    "   "
+                                    "0001"
+                                    "  05"));
+}
+
+// A write that keeps failing can be given up with Esc: the log in memory goes
+// back to what the file holds (the island is not taken as worked), the QSO
+// stays on the entry line, and logged later it is a new multiplier again.
+TEST(LoggingScreen, AWriteGivenUpLeavesTheLogAsTheFileHoldsIt) {
+  Logger l;
+  test::FaultyFiles files;
+  std::string entryLine;
+  int countAfterEsc = -1, nextAfterEsc = -1, multsAfterEsc = -1;
+  l.host.beforeKey = [&] {
+    if (l.log.count() == 1 && l.host.screen().text(25, 2, 10) == "Not logged" && entryLine.empty()) {
+      entryLine = l.host.screen().text(23, 18, 5);
+      countAfterEsc = l.log.count();
+      nextAfterEsc = l.log.nextQso;
+      multsAfterEsc = l.log.totals.mults;
+      files.heal();
+    }
+    // QSO 1 is on disk: the disk fills up for QSO 2.
+    if (l.log.count() == 1 && entryLine.empty() && files.writeFault.error == 0 &&
+        l.host.screen().text(23, 18, 5) == "EA8ZZ")
+      files.writeFault = {ENOSPC, "TEST.ALL"};
+  };
+  l.host.type("DL1ZZ\r1\r\rEA8ZZ\r2\r4\rr").press(Key::character(chr::Esc));
+  auto exit = l.type("\rEND\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(entryLine, "EA8ZZ");
+  EXPECT_EQ(countAfterEsc, 1);
+  EXPECT_EQ(nextAfterEsc, 2);
+  EXPECT_EQ(multsAfterEsc, 0);
+  ASSERT_EQ(l.log.count(), 2);
+  EXPECT_EQ(fieldOf(l.log.record(2), rec::Mult), "M");
+  EXPECT_EQ(l.fileBytes().substr(13 * 56, 56),
+            line("03EA8ZZ       220726120000599599"
+                 "0002"
+                 "AF004"
+                 "  "
+                 " M "
+                 "0002"
+                 "  15"));
+}
+
+// Write faults on the commit (a line half written on a full disk, a failing
+// sync of the line or of the header): asked again until done, the file whole.
+TEST(LoggingScreen, WriteFaultsOnTheCommitLeaveTheFileWhole) {
+  struct Case {
+    const char* what;
+    int writeError, syncError, syncTimes;
+    size_t room;
+  } cases[] = {
+      {"half a line, then a full disk", ENOSPC, 0, 0, 20},
+      {"I/O error on write", EIO, 0, 0, 0},
+      {"line and header sync fail", 0, EIO, 2, 0},
+  };
+  for (const Case& c : cases) {
+    Logger l;
+    test::FaultyFiles files;
+    files.writeFault = {c.writeError, "TEST.ALL", 1};
+    files.syncFault = {c.syncError, "TEST.ALL", c.syncTimes};
+    files.writeRoom = c.room;
+    int asked = 0;
+    l.host.beforeKey = [&] {
+      asked += l.host.screen().text(25, 3, 12) == "Cannot write";
+    };
+    const int prompts = c.syncTimes > 0 ? c.syncTimes : 1;
+    auto exit = l.type("DL1ZZ\r1\r\r" + std::string(static_cast<size_t>(prompts), 'r') + "END\r");
+    ASSERT_TRUE(exit) << c.what;
+    EXPECT_EQ(asked, prompts) << c.what;
+    EXPECT_EQ(l.fileBytes(), header(1) + stationLines() +
+                                 line("03DL1ZZ       220726120000599599"
+                                      "0001"
+                                      "     "
+                                      "  "
+                                      "   "
+                                      "0001"
+                                      "  05"))
+        << c.what;
+  }
+}
+
 TEST(LoggingScreen, QsoLimit) {
   Logger l;
   std::string record(54, ' ');
@@ -305,7 +426,20 @@ TEST(LoggingScreen, QsoLimit) {
   ASSERT_TRUE(exit);
   EXPECT_EQ(*exit, LoopExit::LimitReached);
   EXPECT_EQ(l.log.count(), 11000);
-  EXPECT_EQ(l.host.screen().rowText(23), std::string(80, ' '));
+  EXPECT_EQ(l.host.screen().text(25, 2, 45), "The log is full with QSO 11000 - the run ends");
+  EXPECT_EQ(l.host.pauses.back(), 5);
+
+  // Started again on the full log: said at once, and a typed QSO is refused by name.
+  const std::string before = l.fileBytes();
+  exit = l.type("DL3ZZ\r1\r\rEND\r");
+  ASSERT_TRUE(exit);
+  EXPECT_EQ(*exit, LoopExit::End);
+  EXPECT_EQ(l.log.count(), 11000);
+  EXPECT_EQ(l.fileBytes(), before);
+  const std::vector<std::string> said = l.host.messagesAtPause;
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(said[said.size() - 2], "The log is full: 11000 QSOs. END and use another contest name");
+  EXPECT_EQ(said.back(), "Log full - DL3ZZ not logged. END and use another contest name");
 }
 
 TEST(LoggingScreen, ModeAndTheWordsWithoutActionAreCommands) {

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +126,37 @@ TEST(RealHost, ShellRunsAndTheScreenIsRepaintedAfterwards) {
   else unsetenv("SHELL");
 }
 
+// Keys typed blind: input that is not a terminal, or a terminal without a
+// screen, is refused before anything is drawn.
+TEST(RealHost, ATerminalNobodySeesIsRefusedWhenAsked) {
+  FakeTerminalWindow window(80, 25);
+  RealHostOptions dumb = on(window);
+  dumb.refuseBlindTerminal = true;
+  dumb.terminalType = "dumb";
+  EXPECT_THROW(
+      {
+        try {
+          makeRealHost(dumb);
+        } catch (const std::runtime_error& e) {
+          EXPECT_STREQ(e.what(), "the terminal type is dumb: keys would act on a screen nobody sees");
+          throw;
+        }
+      },
+      std::runtime_error);
+  int pipeFds[2];
+  ASSERT_EQ(pipe(pipeFds), 0);
+  RealHostOptions piped = on(window);
+  piped.refuseBlindTerminal = true;
+  piped.inFd = pipeFds[0];
+  EXPECT_THROW(makeRealHost(piped), std::runtime_error);
+  close(pipeFds[0]);
+  close(pipeFds[1]);
+  EXPECT_EQ(window.output(), "");
+  RealHostOptions seen = on(window);
+  seen.refuseBlindTerminal = true;
+  EXPECT_TRUE(makeRealHost(seen));
+}
+
 [[noreturn]] void fail() { throw std::runtime_error("boom"); }
 
 // Every way out of the program hands the terminal back as it was: the
@@ -132,17 +164,33 @@ TEST(RealHost, ShellRunsAndTheScreenIsRepaintedAfterwards) {
 TEST(RealHost, TerminalIsRestoredOnEveryWayOut) {
   struct Case {
     const char* what;
-    std::function<void()> end;
+    std::function<void(Host&)> end;
     int signal;  // the signal the program dies of, 0 for an exit
+    int status = 3;
+  };
+  // SIGTERM and SIGHUP ask the program to end: its next key wait throws
+  // EndRequested and the program ends on its own (status 4 here). The same
+  // signal again, before it got there, ends it at once.
+  auto asked = [](int sig) {
+    return [sig](Host& host) {
+      raise(sig);
+      EXPECT_TRUE(host.keyWaiting());
+      try {
+        host.readKey();
+      } catch (const EndRequested&) {
+        std::exit(4);
+      }
+    };
   };
   const Case cases[] = {
-      {"SIGTERM", [] { raise(SIGTERM); }, SIGTERM},
-      {"SIGHUP", [] { raise(SIGHUP); }, SIGHUP},
-      {"SIGINT", [] { raise(SIGINT); }, SIGINT},
-      {"SIGSEGV", [] { raise(SIGSEGV); }, SIGSEGV},
-      {"std::exit", [] { std::exit(3); }, 0},
+      {"SIGTERM", asked(SIGTERM), 0, 4},
+      {"SIGHUP", asked(SIGHUP), 0, 4},
+      {"SIGTERM twice", [](Host&) { raise(SIGTERM); raise(SIGTERM); }, SIGTERM},
+      {"SIGINT", [](Host&) { raise(SIGINT); }, SIGINT},
+      {"SIGSEGV", [](Host&) { raise(SIGSEGV); }, SIGSEGV},
+      {"std::exit", [](Host&) { std::exit(3); }, 0},
       // noexcept: gtest would catch it otherwise; uncaught, it ends in std::terminate
-      {"uncaught exception", []() noexcept { fail(); }, SIGABRT},
+      {"uncaught exception", [](Host&) noexcept { fail(); }, SIGABRT},
   };
   for (const auto& c : cases) {
     FakeTerminalWindow window(80, 25);
@@ -152,7 +200,7 @@ TEST(RealHost, TerminalIsRestoredOnEveryWayOut) {
       auto host = makeRealHost(on(window, true));
       host->screen().put(1, 1, "RUNNING", 15, 0);
       host->keyWaiting();
-      c.end();
+      c.end(*host);
       _exit(0);
     }
     std::string out;
@@ -165,7 +213,7 @@ TEST(RealHost, TerminalIsRestoredOnEveryWayOut) {
     if (c.signal) {
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.signal) << c.what;
     } else {
-      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << c.what;
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.status) << c.what;
     }
     size_t drawn = out.find("RUNNING");
     size_t left = out.rfind("\x1b[?1049l");

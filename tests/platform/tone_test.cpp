@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/test_host.h"
+#include "support/wav_tone.h"
 
 namespace qz {
 namespace {
@@ -207,8 +208,30 @@ TEST(ToneDevice, MachineWithoutSoundStaysSilentAndQuiet) {
   EXPECT_EQ(dir.read("stderr.txt"), "");
   auto none = makeToneDevice("none", -1);
   EXPECT_TRUE(dynamic_cast<SilentTone*>(none.get()));
-  auto wav = makeToneDevice("wav:out.wav", -1);
-  EXPECT_TRUE(dynamic_cast<WavTone*>(wav.get()));
+}
+
+TEST(ToneDevice, AFileIsNeverASoundChoice) {
+  test::TempDir dir;
+  // A choice naming a file opened it for writing: a setting wiped the contest.
+  const std::string contest(56 * 13, 'x');
+  { std::ofstream("NAME.ALL", std::ios::binary) << contest; }
+  ASSERT_EQ(symlink("NAME.ALL", "link.wav"), 0);
+  for (const char* choice : {"wav:NAME.ALL", "wav:link.wav", "wav:new.wav"}) {
+    auto device = makeToneDevice(choice, -1);
+    EXPECT_TRUE(dynamic_cast<SilentTone*>(device.get())) << choice;
+    device->beep();
+  }
+  EXPECT_EQ(dir.read("NAME.ALL"), contest);
+  EXPECT_FALSE(std::ifstream("new.wav").good());
+}
+
+TEST(WavTone, ARecordingNeverWritesOverAFile) {
+  test::TempDir dir;
+  { std::ofstream("NAME.ALL", std::ios::binary) << "QSOs"; }
+  ASSERT_EQ(symlink("NAME.ALL", "link.wav"), 0);
+  EXPECT_FALSE(WavTone::create("NAME.ALL"));
+  EXPECT_FALSE(WavTone::create("link.wav"));
+  EXPECT_EQ(dir.read("NAME.ALL"), "QSOs");
 }
 
 }  // namespace

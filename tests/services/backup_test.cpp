@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -87,6 +89,44 @@ TEST(Backup, FailuresKeepTheEarlierCopies) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the full stick was not noticed";
   expectEarlierCopiesKept(dir.path() / "stick");
+}
+
+// Links on the stick are never written through: neither one in the
+// temporary copy's name nor one in the place of the copy itself.
+TEST(Backup, LinksOnTheStickAreNeverFollowed) {
+  test::TempDir dir;
+  dir.write("TEST.ALL", lines(13, 'a'));
+  dir.write("precious", "keep\r\n");
+  fs::create_directory("stick");
+  fs::create_symlink(dir.path() / "precious", "stick/TEST.DMP.new");
+  fs::create_symlink(dir.path() / "precious", "stick/TEST.DMP");
+  std::string error;
+  ASSERT_TRUE(BackupContestFile("TEST.ALL", "stick", "TEST", nullptr, error)) << error;
+  EXPECT_EQ(dir.read("precious"), "keep\r\n");
+  EXPECT_FALSE(fs::is_symlink("stick/TEST.DMP"));
+  EXPECT_EQ(dir.read("stick/TEST.DMP"), lines(13, 'a'));
+  EXPECT_FALSE(fs::exists("stick/TEST.DMP.new"));
+}
+
+// Write faults on the stick (full half-way, an I/O error, a failing sync):
+// the earlier copies stay as they were.
+TEST(Backup, WriteFaultsKeepTheEarlierCopies) {
+  for (int step = 0; step < 3; ++step) {
+    test::TempDir dir;
+    dir.write("TEST.ALL", lines(20, 'a'));
+    fs::create_directory("stick");
+    dir.write("stick/TEST.DMP", "previous\r\n");
+    dir.write("stick/TEST.OLD", "older\r\n");
+    test::FaultyFiles files;
+    if (step == 0) files.writeFault = {ENOSPC, "TEST.DMP.new"};
+    if (step == 0) files.writeRoom = 300;
+    if (step == 1) files.writeFault = {EIO, "TEST.DMP.new"};
+    if (step == 2) files.syncFault = {EIO, "TEST.DMP.new"};
+    std::string error;
+    EXPECT_FALSE(BackupContestFile("TEST.ALL", "stick", "TEST", nullptr, error)) << step;
+    EXPECT_FALSE(error.empty()) << step;
+    expectEarlierCopiesKept(dir.path() / "stick");
+  }
 }
 
 // The commands around the copy: messages, the count, the contest file reopened.

@@ -153,10 +153,16 @@ class Spooler : public ::testing::Test {
     if (!up)
       GTEST_SKIP() << "cupsd cannot run here: " << readFile(d / "log" / "out")
                    << readFile(d / "log" / "error_log");
-    ASSERT_EQ(
-        run({"lpadmin", "-h", socket_, "-p", "qzaudit", "-v",
-             "file://" + (d / "printed.prn").string(), "-P", (d / "audit.ppd").string(), "-E"}),
-        0);
+    // A scheduler that has just come up can still turn the first request away
+    // on a loaded machine: the queue is added again until it is there.
+    int added = -1;
+    for (int i = 0; i < 50 && added != 0; ++i) {
+      if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      added = run({"lpadmin", "-h", socket_, "-p", "qzaudit", "-v",
+                   "file://" + (d / "printed.prn").string(), "-P", (d / "audit.ppd").string(),
+                   "-E"});
+    }
+    ASSERT_EQ(added, 0) << readFile(d / "log" / "error_log");
   }
 
   void TearDown() override {

@@ -9,6 +9,7 @@
 #include "platform/tone_device.h"
 #include "station/keyer.h"
 #include "support/test_host.h"
+#include "support/wav_tone.h"
 
 namespace qz {
 namespace {

@@ -49,8 +49,12 @@ void TestHost::flushKeys() {
 
 bool TestHost::keyWaiting() {
   takeDueKeys();
-  if (!keys_.empty()) {
+  if (!keys_.empty() || endRequested()) {
     idlePolls_ = 0;
+    return true;
+  }
+  if (hangUpWhenDone) {
+    requestEnd();
     return true;
   }
   // Each empty poll takes a millisecond of virtual time, so idle loops see the clock move.
@@ -68,6 +72,8 @@ Key TestHost::readKey() {
     advance(timedKeys_.front().first - now_);
     takeDueKeys();
   }
+  if (keys_.empty() && hangUpWhenDone) requestEnd();
+  if (keys_.empty() && endRequested()) return finishingKey();
   if (keys_.empty()) throw ScriptExhausted();
   Key k = keys_.front();
   keys_.pop_front();
@@ -77,6 +83,9 @@ Key TestHost::readKey() {
 
 void TestHost::pause(double seconds) {
   pauses.push_back(seconds);
+  std::string message = screen().text(kRows, 2, kCols - 1);
+  while (!message.empty() && message.back() == ' ') message.pop_back();
+  messagesAtPause.push_back(message);
   advance(seconds);
 }
 

@@ -140,6 +140,10 @@ class TestHost : public Host {
   int printerStatus = 0x90;  // not busy, selected
   bool printerMissing = false;
   std::vector<double> pauses;
+  // When the scripted keys run out, the terminal closes (as on SIGHUP).
+  bool hangUpWhenDone = false;
+  // Row 25 from column 2 (trailing blanks removed) at every pause: the messages shown.
+  std::vector<std::string> messagesAtPause;
   // Polls with nothing queued before the host gives up (virtual seconds x 1000).
   long idlePollLimit = 2'000'000;
 

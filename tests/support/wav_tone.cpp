@@ -1,10 +1,10 @@
+#include "support/wav_tone.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstring>
-
-#include "platform/tone_device.h"
 
 namespace qz {
 
@@ -35,7 +35,8 @@ bool writeAll(int fd, const void* data, size_t size, off_t offset) {
 
 std::unique_ptr<WavTone> WavTone::create(const std::string& path, int rate) {
   if (path.empty() || rate < 8000 || rate > 192000) return nullptr;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A recording is always a new file: nothing already there is written over.
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return nullptr;
   unsigned char header[44] = {};
   std::memcpy(header, "RIFF", 4);
