@@ -10,8 +10,8 @@ namespace qz {
 
 void PackedQsoList::append(int qso) {
   auto u = static_cast<unsigned>(qso) & 0xFFFF;
-  bytes_ += static_cast<char>(u & 0xFF);
-  bytes_ += static_cast<char>(u >> 8);
+  const char two[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  bytes_.append(two, 2);
 }
 
 int PackedQsoList::at(int i) const {
