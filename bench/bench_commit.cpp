@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -150,6 +152,62 @@ BENCHMARK(BM_BareAppendSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_BareAppendHeaderSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
+
+// The commit and the bare append taken in turns, each timed on its own: a
+// disk that other programs load at moments weighs on both alike, so the
+// ratio holds where the separate figures above drift apart.
+void BM_CommitBesideBare(benchmark::State& state) {
+  const Workload& w = workload();
+  Run run;
+  std::string error;
+  const std::string line(qz::kRecordBytes, 'X');
+  int fd = -1;
+  auto reset = [&] {
+    if (fd >= 0) ::close(fd);
+    std::filesystem::copy_file(w.startFile, w.bareFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    fd = ::open(w.bareFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    return fd >= 0 && run.reset(w, error);
+  };
+  if (!reset()) {
+    state.SkipWithError("cannot open the files");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration commit{}, bare{};
+  double clock = 43200;
+  for (auto _ : state) {
+    if (run.log.count() == qz::kQsoLimit && !reset()) {
+      state.SkipWithError("cannot reopen the files");
+      break;
+    }
+    auto t0 = Clock::now();
+    const qz::QsoEntry& e = w.queue[static_cast<size_t>(run.log.count() - kStart)];
+    qz::LoggedQso logged = qz::LogQso(run.log, e, bench::kOwn);
+    clock += 1;
+    qz::ContestHeader header = run.time.rewriteHeader(kToday, clock, run.log.nextQso);
+    bool written =
+        run.file.appendQso(logged.record, header, error) == qz::ContestFile::QsoWrite::Done;
+    auto t1 = Clock::now();
+    written = written &&
+              ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+              ::fdatasync(fd) == 0;
+    auto t2 = Clock::now();
+    if (!written) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    commit += t1 - t0;
+    bare += t2 - t1;
+  }
+  if (fd >= 0) ::close(fd);
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["commit_us"] = std::chrono::duration<double, std::micro>(commit).count() / n;
+  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+  if (bare.count() > 0)
+    state.counters["ratio"] = static_cast<double>(commit.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_CommitBesideBare)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   bench::runWithRatios(

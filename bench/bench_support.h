@@ -126,9 +126,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds_[run.run_name.function_name] =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // A benchmark that times a figure and its baseline in turns gives the ratio itself.
+        if (auto r = run.counters.find("ratio"); r != run.counters.end())
+          measured_.emplace_back(run.run_name.function_name, r->second.value);
+      }
   }
 
   void Finalize() override {
@@ -143,11 +147,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     baseline.c_str(), f->second / b->second, f->second * 1e3, b->second * 1e3);
       out << line;
     }
+    for (const auto& [name, ratio] : measured_) {
+      char line[256];
+      std::snprintf(line, sizeof line, "ratio %s (taken in turns) = %.2f\n", name.c_str(), ratio);
+      out << line;
+    }
   }
 
  private:
   std::vector<std::pair<std::string, std::string>> pairs_;
   std::map<std::string, double> seconds_;
+  std::vector<std::pair<std::string, double>> measured_;
 };
 
 // Runs the benchmarks asked for on the command line and prints the ratios.
