@@ -32,35 +32,6 @@ for n in range(1, count + 1):
 open(sys.argv[2], 'wb').write(b'\r\n'.join(out) + b'\r\n')
 EOF
 
-tmux -S "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$dir" "$binary" BIG
-wait_for() {
-  i=0
-  until tmux -S "$socket" capture-pane -p 2>/dev/null | grep -q -- "$1"; do
-    i=$((i + 1))
-    [ $i -gt 600 ] && { echo "memory_peak: '$1' never came"; tmux -S "$socket" capture-pane -p; exit 1; }
-    sleep 0.1
-  done
-}
-keys() { tmux -S "$socket" send-keys "$@"; }
-wait_for "Press TAB to finish"
-keys Tab
-wait_for "Finished ?"
-keys Enter
-wait_for "Metres or MHz"
-keys -l 20
-keys Enter
-wait_for "MODE"
-keys -l cw
-keys Enter
-wait_for "CW Port COM"
-keys Enter
-wait_for "Rig Control Port COM"
-keys Enter
-wait_for "RS(T) always"
-keys Enter
-wait_for "Real-Time logging"
-keys Enter
-wait_for "11000"
-sleep 1
-pid=$(tmux -S "$socket" list-panes -F '#{pane_pid}')
+. "$top/bench/logging_screen.sh"
+start_logging_screen BIG "11000"
 awk '/VmHWM|VmRSS/ { printf "%s %.1f MB  ", $1, $2 / 1024 } END { print "at the logging screen, 10,999 QSOs" }' "/proc/$pid/status"

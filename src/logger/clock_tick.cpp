@@ -58,6 +58,8 @@ void DateLine(LoggingContext& ctx) {
 
 void ClockTick(LoggingContext& ctx) {
   RigClockWork(ctx);
+  // A band or mode change of the radio is performed by the loop first.
+  if (RigChangePending(ctx)) return;
   ClockState& clock = ctx.clock;
   if (!ctx.run.realTime || !clock.inLoggingField) return;
   Screen& s = ctx.host.screen();

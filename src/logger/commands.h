@@ -11,6 +11,8 @@
 
 namespace qz {
 
+class Rig;  // station/rig.h
+
 // --- The loop's view -------------------------------------------------------
 
 struct CommandRequest {
@@ -204,6 +206,18 @@ KeyerResume KeyerFieldEnds(LoggingContext& ctx, const std::string& fieldText);
 // The once-a-second work of the clock tick that belongs to the rig: the poll
 // (commands_rig.cpp).
 void RigClockWork(LoggingContext& ctx);
+// True while the poll has handed the logging screen a band or mode change it
+// has not performed yet; the clock tick ends after the poll then.
+bool RigChangePending(LoggingContext& ctx);
+
+// The radio to a quick-memory entry (mode code, VFO digit, frequency text);
+// true when the radio's mode, and with it the logging screen's, changed
+// (commands_rig.cpp).
+bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry);
+
+// Hands the logging screen the run's radio, with the quick memory's view of
+// it (its reading for a stored entry, the tuning to a retrieved one).
+void AttachRig(LoggingContext& ctx, Rig& rig);
 
 // The rate display's refresh without its frame, called by the clock tick
 // every ten seconds; the cursor and colours stay (commands_services.cpp).

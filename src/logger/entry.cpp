@@ -249,6 +249,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     s.put(kEntryRow, layout.iotaCol(), e.iota, col.entryFg, col.entryBg);
   }
   if (text.empty()) text = TakeRetrievedCall(ctx);
+  ctx.callFieldHasText = !text.empty();
   int cursor = ctx.insert ? 1 : 0;
   if (run.randomRst && !layout.reportsFixed)
     s.put(kEntryRow, layout.rstSentCol(), e.rstSent, col.entryFg, col.entryBg);
@@ -260,6 +261,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
             keyCode, allDigits, ctx.insert, ctx.log.nextQso, col.entryFg, col.entryBg,
             ctx.soundOn ? 1 : 0);
     ctx.clock.inLoggingField = ctx.clock.inCallField = false;
+    ctx.callFieldHasText = !text.empty();
     const int hotKey = ctx.editor.HotKey;
     ctx.editor.HotKey = 0;
     EntryOutcome out{EntryOutcome::NewEntry, ""};
@@ -305,8 +307,13 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       if (next == Next::EndsQso) endKey = 1;
     } else if (endKey == 0) {
       switch (keyCode) {
-        case 0:  // the editor's pause: the automatic partial check
+        case 0:  // the editor's pause: the automatic partial check, and a band
+                 // or mode change of the radio performed now
           IdlePartialCheck(ctx, text);
+          if (text.empty() && RigChangePending(ctx)) {
+            next = dispatchOutcome(DispatchCommand(ctx, key), out);
+            if (next == Next::Callsign) next = Next::Reopen;
+          }
           break;
         case 59:
         case 60:

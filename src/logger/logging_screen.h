@@ -26,6 +26,7 @@
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+class Rig;               // station/rig.h
 class Keyer;             // station/keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
@@ -90,6 +91,8 @@ struct LoggingContext {
   std::function<void()> lineSettingsChanged;
 
   // Rig control.
+  Rig* rig = nullptr;             // the run's radio; null: no rig control at all
+  bool callFieldHasText = false;  // the callsign field as the editor last handed it back
 
   // The edit mode.
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none

@@ -4,6 +4,7 @@
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
 #include "station/keyer.h"
+#include "station/rig_setup.h"
 
 namespace qz {
 
@@ -43,6 +44,11 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     s.soundOn = ctx.soundOn;
     DateQuestion(s.host, s.run, hooks);
   };
+
+  // The radio was chosen by the port questions of the start-up; the line
+  // settings are taken again here.
+  RigLineSettings(s.rig, s.config);
+  AttachRig(ctx, s.rig);
 
   CommandSettings commands;
   commands.config = &s.config;

@@ -15,6 +15,7 @@
 #include "logger/setup_questions.h"
 #include "platform/host.h"
 #include "scoring/log_store.h"
+#include "station/rig.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
@@ -60,6 +61,7 @@ struct LoggerSession {
   Configuration config;
   ReferenceData reference;
   ContestLog log;
+  Rig rig;  // the radio on the rig port, from the radio question to the end of the run
   StartupParts parts;  // what the run is built from, kept for BAND, MODE and END
 };
 

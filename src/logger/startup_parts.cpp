@@ -4,6 +4,7 @@
 #include "core/operator_file.h"
 #include "core/reference_data.h"
 #include "scoring/log_load.h"
+#include "station/rig_setup.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -49,6 +50,14 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     return OwnCountry{country.identifier, country.continent, country.key};
   };
   parts.dataFile = dataFile;
+  parts.radioQuestion = [](LoggerSession& session) {
+    const RunColours& c = session.run.colours;
+    RigDialogLook look;
+    look.textFg = c.normalFg();
+    look.valueFg = c.valueFg();
+    look.windowBg = c.window;
+    RigSetupDialog(session.host, session.editor, session.insert, session.rig, session.config, look);
+  };
   parts.loadLog = [](LoggerSession& session) {
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };

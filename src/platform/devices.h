@@ -44,6 +44,12 @@ class SerialLine {
   virtual std::string read(int max) = 0;
   virtual void setDtr(bool on) = 0;
   virtual void setRts(bool on) = 0;
+  // A descriptor the host can wait on for received bytes; -1 when there is none.
+  virtual int waitHandle() const { return -1; }
+  // False once the other end has gone (a closed network connection).
+  virtual bool connected() { return true; }
+  // False while a network connection is still being made.
+  virtual bool ready() { return connected(); }
   // False for a line without modem-control lines (a pseudo-terminal answers
   // ENOTTY): DTR cannot key a transmitter there.
   virtual bool modemControl() { return true; }

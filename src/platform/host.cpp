@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/tcp_line.h"
+
 namespace qz {
 
 void Host::tickIfDue(double now) {
@@ -13,6 +15,23 @@ void Host::tickIfDue(double now) {
   inTick_ = true;  // the tick itself may poll the keyboard
   tick_();
   inTick_ = false;
+}
+
+std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port,
+                                          OpenFailure& failure) {
+  return openTcpLine(host, port, failure, 0);
+}
+
+Host::LineWait Host::waitLineOrKey(SerialLine& line, double seconds) {
+  // Hosts that cannot wait on both at once poll them in turn; each keyboard
+  // poll waits a little.
+  const double end = timeOfDay() + seconds;
+  for (;;) {
+    if (keyWaiting()) return LineWait::Key;
+    if (line.available() > 0) return LineWait::Bytes;
+    const double now = timeOfDay();
+    if (now >= end || now < end - seconds - 1) return LineWait::Quiet;  // also past midnight
+  }
 }
 
 Key Host::finishingKey() {

@@ -66,6 +66,20 @@ class Host {
   virtual std::unique_ptr<SerialLine> openSerial(const std::string& device,
                                                  const LineSettings& settings,
                                                  OpenFailure& failure) = 0;
+  // Opens a byte stream to a network server (loopback or a named host) on
+  // the port, as a line without modem control, without waiting for the
+  // connection: the line is not ready() until it is made; null when the
+  // server cannot be reached at all.
+  virtual std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
+                                              OpenFailure& failure);
+
+  // What came first while waiting on a line: bytes, a key, or neither in time.
+  enum class LineWait { Bytes, Key, Quiet };
+  // Waits at most the given seconds for received bytes on the line or a key,
+  // whichever comes first, keeping the screen current; a key (also one whose
+  // escape sequence is still arriving) wins, so typing never waits on a radio.
+  virtual LineWait waitLineOrKey(SerialLine& line, double seconds);
+
   // Opens the printer device or spooler command; null when it cannot be opened.
   virtual std::unique_ptr<Printer> openPrinter(const std::string& device) = 0;
 

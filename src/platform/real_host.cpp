@@ -1,10 +1,12 @@
 #include "platform/real_host.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -134,6 +136,27 @@ class RealHost : public Host {
     return openSerialPort(device, settings, failure);
   }
 
+  // The terminal and the line in one wait: a key ends it at once.
+  LineWait waitLineOrKey(SerialLine& line, double seconds) override {
+    const double end = steadySeconds() + std::min(std::max(seconds, 0.0), 60.0);
+    for (;;) {
+      // Typed input not yet read counts too: a key wins over a reply already there.
+      pollfd typed{terminal_.inFd(), POLLIN, 0};
+      if (::poll(&typed, 1, 0) > 0) takeInput(0);
+      if (!keys_.empty() || decoder_.pending() || endRequested()) return LineWait::Key;
+      if (line.available() > 0) return LineWait::Bytes;
+      if (!line.connected()) return LineWait::Quiet;
+      const double left = end - steadySeconds();
+      if (left <= 0) return LineWait::Quiet;
+      renderer_.render(screen());
+      const int fd = line.waitHandle();
+      int ms = static_cast<int>(std::ceil(left * 1000));
+      if (fd < 0) ms = std::min(ms, 2);  // a line that cannot be waited on is polled
+      pollfd fds[2] = {{terminal_.inFd(), POLLIN, 0}, {fd, POLLIN, 0}};
+      if (::poll(fds, fd >= 0 ? 2 : 1, ms) < 0 && errno != EINTR) return LineWait::Quiet;
+    }
+  }
+
   std::unique_ptr<Printer> openPrinter(const std::string& device) override {
     return openPrinterPort(device);
   }
@@ -169,6 +192,11 @@ class RealHost : public Host {
   void service(int waitMs) {
     tickIfDue(timeOfDay());
     renderer_.render(screen());
+    takeInput(waitMs);
+  }
+
+  // Terminal input of at most waitMs, decoded into keys.
+  void takeInput(int waitMs) {
     std::string bytes = terminal_.read(waitMs);
     double now = steadySeconds();
     decoder_.feed(bytes, now);

@@ -77,6 +77,7 @@ class PosixSerialLine : public SerialLine {
         pollfd p{fd_, POLLOUT, 0};
         if (::poll(&p, 1, 2000) <= 0) return false;
       } else {
+        if (n < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) gone_ = true;
         return false;
       }
     }
@@ -96,12 +97,27 @@ class PosixSerialLine : public SerialLine {
     do {
       n = ::read(fd_, out.data(), out.size());
     } while (n < 0 && errno == EINTR);
+    // A line whose device went away (an unplugged adapter, a closed
+    // pseudo-terminal) reads as an error from then on.
+    if (n < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) gone_ = true;
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
   }
 
   void setDtr(bool on) override { modemLine(TIOCM_DTR, on); }
   void setRts(bool on) override { modemLine(TIOCM_RTS, on); }
+  int waitHandle() const override { return fd_; }
+
+  bool connected() override {
+    if (gone_) return false;
+    // A hang-up with nothing left to read: a pseudo-terminal whose other
+    // end closed reports readable as well, then reads as an error.
+    pollfd p{fd_, POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) && available() == 0)
+      gone_ = true;
+    return !gone_;
+  }
+
   bool modemControl() override { return modemControl_; }
 
  private:
@@ -111,6 +127,7 @@ class PosixSerialLine : public SerialLine {
   }
 
   int fd_;
+  bool gone_ = false;
   bool modemControl_ = false;
 };
 

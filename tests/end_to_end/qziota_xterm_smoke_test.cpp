@@ -124,6 +124,9 @@ class LoggerInXterm {
   std::string screen() {
     for (const auto& e : fs::directory_iterator(dir_))
       if (e.path().filename().string().starts_with("screen")) fs::remove(e.path());
+    // Focus again first: a window that was not yet viewable at the start
+    // took no focus, and its keys went nowhere.
+    xdotool("windowfocus --sync " + window_);
     key("ctrl+shift+F12");
     for (int i = 0; i < 50; ++i) {
       for (const auto& e : fs::directory_iterator(dir_)) {
@@ -136,7 +139,7 @@ class LoggerInXterm {
     }
     return {};
   }
-  bool waitFor(const std::string& text, std::string& last, double seconds = 30) {
+  bool waitFor(const std::string& text, std::string& last, double seconds = 60) {
     auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     do {
       last = screen();

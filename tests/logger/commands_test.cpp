@@ -432,7 +432,9 @@ TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
   LoggingLoop loop;
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
-  host.type("14\r\r\r\r\r");  // band, CW port, rig port, report style, real time
+  host.type("14\r\r\r");  // band, CW port, rig port 2
+  host.type("none\r");    // the radio question
+  host.type("\r\r");      // report style, real time
   host.type("config\r");
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   const std::string file = dir.read(kConfigurationFile);

@@ -117,6 +117,11 @@ class TestHost : public Host {
 
   std::unique_ptr<SerialLine> openSerial(const std::string& device, const LineSettings& settings,
                                          OpenFailure& failure) override;
+  // A radio server's connection: a fake line kept under "host:port".
+  std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
+                                      OpenFailure& failure) override {
+    return openSerial(host + ":" + std::to_string(port), LineSettings{}, failure);
+  }
   std::unique_ptr<Printer> openPrinter(const std::string& device) override;
 
   bool runShell() override {

@@ -1,0 +1,250 @@
+// Rig control on the logging screen: LINK, STEP, the arrow keys, a typed
+// frequency, the poll of the clock tick and the radio's band and mode changes
+// performed as typed commands.
+#include <gtest/gtest.h>
+
+#include "logger/commands.h"
+#include "logger/logging_screen.h"
+#include "logger/setup_questions.h"
+#include "station/rig.h"
+#include "support/test_host.h"
+#include "toolkit/error_beep.h"
+
+namespace qz {
+namespace {
+
+using test::FakeSerial;
+
+constexpr const char* kDevice = "/dev/ttyUSB3";
+
+// A radio of the K family on the fake line: FA; MD; and FA...; to tune.
+struct Radio {
+  long hz = 14025000;
+  int mode = 3;
+  std::string pending;
+  std::vector<std::string> commands;
+  void attach(FakeSerial& line) {
+    line.onWrite = [this](FakeSerial& l, const std::string& bytes) {
+      pending += bytes;
+      for (size_t end; (end = pending.find(';')) != std::string::npos;) {
+        std::string c = pending.substr(0, end + 1);
+        pending.erase(0, end + 1);
+        commands.push_back(c);
+        char digits[16];
+        std::snprintf(digits, sizeof digits, "%011ld", hz);
+        if (c == "FA;") l.incoming += "FA" + std::string(digits) + ";";
+        if (c == "MD;") l.incoming += "MD" + std::to_string(mode) + ";";
+        if (c.size() == 14 && c.starts_with("FA")) hz = std::stol(c.substr(2, 11));
+      }
+    };
+  }
+  int count(const std::string& c) const {
+    return static_cast<int>(std::count(commands.begin(), commands.end(), c));
+  }
+};
+
+struct RigScreen {
+  test::TempDir dir;
+  test::TestHost host;
+  FieldEditorShared editor;
+  int insert = 0;
+  RunState run;
+  ContestLog log;
+  ContestFile file;
+  OperatingTime operatingTime{ContestHeader{}};
+  WindowSet windows{host, log};
+  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
+  Configuration config;
+  CommandSettings settings;
+  Rig rig;
+  Radio radio;
+
+  RigScreen() {
+    std::string error;
+    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
+    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
+    run.contest = "TEST";
+    run.band = 3;
+    applyMode(run, "CW");
+    run.modeCategory = "MIX";
+    settings.config = &config;
+    ctx.commandSettings = &settings;
+    rig.setPort(2, kDevice, LineSettings{9600, 'N', 8, 2});
+    RadioParameters p;
+    p.family = RigFamily::K;
+    p.freqRequest = "FA;";
+    p.modeRequest = "MD;";
+    p.freqPos = p.modePos = 3;
+    p.freqLen = 11;
+    p.cw1 = 3, p.cw2 = 7, p.ssb1 = 2, p.ssb2 = 1, p.fm = 4, p.rtty = 6;
+    rig.setRadio(p);
+    AttachRig(ctx, rig);
+    host.onSerialOpen = [this](FakeSerial& line) { radio.attach(line); };
+    host.idlePollLimit = 6000;  // six idle seconds, then the script has run out
+  }
+  // The logging screen with the keys typed, until the script runs out.
+  void run_(const std::string& keys) {
+    host.type(keys);
+    EXPECT_THROW(RunLoggingScreen(ctx), test::ScriptExhausted);
+  }
+  CommandAction word(const std::string& w) {
+    CommandContext c(host, run, ctx.soundOn, insert, settings);
+    c.logging = &ctx;
+    return DispatchWord(c, w);
+  }
+};
+
+TEST(RigCommands, LinkSwitchesTheLink) {
+  RigScreen t;
+  EXPECT_EQ(t.word("LINK").kind, CommandAction::NewEntry);
+  EXPECT_FALSE(t.rig.linked);
+  EXPECT_EQ(t.host.screen().text(25, 2, 10), "| Disabled");
+  EXPECT_EQ(t.host.pauses, std::vector<double>{1});
+  t.host.screen().blank(25, 1, 80, 7, 0);
+  t.word("LINK");
+  EXPECT_TRUE(t.rig.linked);
+  EXPECT_EQ(t.host.screen().text(25, 2, 10), "|         ");
+  EXPECT_EQ(t.host.pauses.size(), 1u);
+  // Without a rig port LINK does nothing.
+  t.rig.setPort(0, "", LineSettings{});
+  t.word("LINK");
+  EXPECT_TRUE(t.rig.linked);
+}
+
+TEST(RigCommands, StepAsksUntilANumberUpTo1000) {
+  RigScreen t;
+  t.config.stepFreq = 2;
+  t.host.type("abc\r1001\r5\r");
+  t.word("STEP");
+  EXPECT_EQ(t.config.stepFreq, 5);
+  EXPECT_EQ(t.rig.step, 5);
+  EXPECT_EQ(t.host.screen().text(25, 2, 32), "Frequency Step - 0 to 1000 kHz  ");
+  test::TestHost reference;
+  ErrorBeep(reference, true);
+  ErrorBeep(reference, true);
+  EXPECT_EQ(t.host.tones.events.size(), reference.tones.events.size()) << "two refusals";
+  t.host.type("\r");
+  t.word("STEP");
+  EXPECT_EQ(t.config.stepFreq, 5) << "Enter keeps the step";
+  EXPECT_EQ(t.host.screen().text(25, 35, 3), " 5 ");
+}
+
+TEST(RigCommands, TheRadiosBandAndModeArePerformedAsTyped) {
+  RigScreen t;
+  t.radio.hz = 7025000;
+  t.radio.mode = 2;
+  t.run_("");
+  EXPECT_EQ(t.run.band, 4);
+  EXPECT_EQ(t.host.screen().text(23, 1, 4), " 40m");
+  EXPECT_EQ(t.run.modeText, "SSB");
+  EXPECT_EQ(t.host.screen().text(24, 27, 4), "SSB ");
+  EXPECT_EQ(t.host.screen().text(25, 18, 8), "7.025.00");
+  EXPECT_FALSE(t.rig.changePending());
+}
+
+TEST(RigCommands, ASingleModeContestKeepsItsMode) {
+  RigScreen t;
+  t.run.modeCategory = "CW";
+  t.radio.mode = 2;
+  t.run_("");
+  EXPECT_EQ(t.run.modeText, "CW");
+  EXPECT_GE(t.radio.count("MD;"), 2);
+}
+
+TEST(RigCommands, NoPollWhileTheCallsignFieldHoldsText) {
+  RigScreen t;
+  t.run_("g3");
+  const int requests = t.radio.count("FA;") + t.radio.count("MD;");
+  EXPECT_LE(requests, 1) << "at most the poll of the first second, before a key came";
+  EXPECT_EQ(t.host.screen().text(23, 18, 2), "G3");
+}
+
+TEST(RigCommands, TypedFrequencyTunesAndKeepsTheOldOne) {
+  RigScreen t;
+  t.radio.mode = 2;
+  RigClockWork(t.ctx);
+  RigClockWork(t.ctx);  // 14 025 kHz, USB
+  t.run_("14030\r");
+  EXPECT_GE(t.radio.count("FA00014030000;"), 1);
+  EXPECT_EQ(t.host.screen().text(25, 18, 9), "14.030.00") << "the next poll shows it";
+  ASSERT_EQ(t.ctx.quickMemory.count(), 1);
+  EXPECT_EQ(t.ctx.quickMemory.entry(1), "2   14.025.00QSY") << "the frequency left";
+  // With the link off nothing is tuned and nothing kept.
+  RigScreen off;
+  off.rig.linked = false;
+  off.run_("14030\r");
+  EXPECT_EQ(off.radio.count("FA00014030000;"), 0);
+  EXPECT_EQ(off.ctx.quickMemory.count(), 0);
+}
+
+TEST(RigCommands, ArrowKeysStepTheRadio) {
+  RigScreen t;
+  t.rig.step = 5;
+  t.radio.hz = 14025730;
+  t.run_("");  // the first polls read 14 025 730 Hz
+  t.host.pressExtended(77);
+  EXPECT_THROW(RunLoggingScreen(t.ctx), test::ScriptExhausted);
+  EXPECT_EQ(t.radio.count("FA00014030000;"), 1);
+  t.host.pressExtended(75).pressExtended(75);
+  EXPECT_THROW(RunLoggingScreen(t.ctx), test::ScriptExhausted);
+  EXPECT_EQ(t.radio.commands.back().substr(0, 2), "FA");
+  EXPECT_EQ(t.radio.count("FA00014020000;"), 1);
+  // Step 0: the arrows do not tune.
+  t.rig.step = 0;
+  const size_t before = t.radio.commands.size();
+  t.host.pressExtended(77);
+  EXPECT_THROW(RunLoggingScreen(t.ctx), test::ScriptExhausted);
+  for (size_t i = before; i < t.radio.commands.size(); ++i)
+    EXPECT_TRUE(t.radio.commands[i] == "FA;" || t.radio.commands[i] == "MD;")
+        << t.radio.commands[i];
+}
+
+TEST(RigCommands, ANewLineSettingClosesThePort) {
+  RigScreen t;
+  t.config.rigPort = 2;
+  t.config.devices.com[1] = kDevice;
+  t.config.bps = 9600;
+  t.config.stopBits = 2;
+  t.ctx.lineSettingsChanged();
+  RigClockWork(t.ctx);
+  ASSERT_TRUE(t.rig.portOpen());
+  t.config.bps = 4800;  // as BPS stores it
+  t.ctx.lineSettingsChanged();
+  EXPECT_FALSE(t.rig.portOpen());
+  EXPECT_EQ(t.rig.openString(), "COM2:4800,N,8,2,CS0,DS0,CD");
+  RigClockWork(t.ctx);
+  EXPECT_TRUE(t.rig.portOpen()) << "the next poll opens it again";
+}
+
+TEST(RigCommands, RigLinkedNeedsPortAndLink) {
+  RigScreen t;
+  EXPECT_TRUE(RigLinked(t.ctx));
+  t.rig.linked = false;
+  EXPECT_FALSE(RigLinked(t.ctx));
+  t.rig.linked = true;
+  t.rig.setPort(0, "", LineSettings{});
+  EXPECT_FALSE(RigLinked(t.ctx));
+  t.ctx.rig = nullptr;
+  EXPECT_FALSE(RigLinked(t.ctx));
+  RigClockWork(t.ctx);  // no radio at all: nothing happens
+}
+
+TEST(RigCommands, QuickMemoryEntryTakesTheRadiosMode) {
+  RigScreen t;
+  RigClockWork(t.ctx);  // the port opens, 14 025 kHz is read
+  ASSERT_TRUE(t.rig.portOpen());
+  EXPECT_EQ(t.ctx.rigReading().frequency, "14.025.00");
+  EXPECT_TRUE(RigTuneToEntry(t.ctx, "2   14.030.00QSY"));
+  EXPECT_EQ(t.run.modeText, "SSB");
+  EXPECT_EQ(t.run.defaultReport, "59");
+  EXPECT_EQ(t.host.screen().text(24, 27, 4), "SSB ");
+  EXPECT_EQ(t.radio.commands.back(), "FA00014030000;");
+  EXPECT_FALSE(t.rig.changePending()) << "the same band";
+  // An entry on another band hands the band on once.
+  EXPECT_FALSE(RigTuneToEntry(t.ctx, "2    7.030.00G3ABC"));
+  EXPECT_EQ(t.rig.pendingCommand(), "B40");
+  EXPECT_TRUE(t.rig.ownQsy());
+}
+
+}  // namespace
+}  // namespace qz
