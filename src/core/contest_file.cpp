@@ -277,19 +277,38 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
     error = "the contest file is not open";
     return QsoWrite::RecordFailed;
   }
-  if (::lseek(fd_, 0, SEEK_END) < 0) {
+  if (!cutUnfinished(error)) return QsoWrite::RecordFailed;
+  const off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  if (oldLength < 0) {
     error = systemReason(errno);
     return QsoWrite::RecordFailed;
   }
-  if (!cutUnfinished(error)) return QsoWrite::RecordFailed;
-  const off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  // Line 1 as it stands, read once: to see that it is a record before it is
+  // written over, and to put it back should the rewrite fail half-way. A
+  // device has no lines to keep, as recordsFit holds.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return QsoWrite::RecordFailed;
+  }
+  char old[kRecordBytes];
+  const ssize_t oldBytes = S_ISREG(st.st_mode) && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
+  if (oldBytes > 0) {
+    if (std::optional<LineFault> fault =
+            recordLayoutFault(std::string_view(old, static_cast<size_t>(oldBytes)), 1)) {
+      error = fault->text();
+      return QsoWrite::RecordFailed;
+    }
+  }
   if (writeAll(fd_, recordLine(record), -1, error)) {
-    if (writeBlock(1, recordLine(formatHeader(header)), error, false, true)) {
+    if (writeAll(fd_, recordLine(formatHeader(header)), 0, error)) {
       if (syncData(fd_, error)) return QsoWrite::Done;
     } else {
-      // The header was put back by the failed rewrite; the record alone is
-      // made durable, as a QSO on disk with its header to follow.
+      // The old header goes back; the record alone is made durable, as a
+      // QSO on disk with its header to follow.
       std::string ignored;
+      if (oldBytes > 0)
+        writeAll(fd_, std::string_view(old, static_cast<size_t>(oldBytes)), 0, ignored);
       if (syncData(fd_, ignored)) return QsoWrite::HeaderFailed;
     }
   }

@@ -284,6 +284,10 @@ TEST(ContestFile, AFullDiskFailsTheWriteWithItsReason) {
   error.clear();
   EXPECT_FALSE(file.writeRecord(1, formatHeader({}), error));
   EXPECT_EQ(error, "No space left on device");
+  error.clear();
+  EXPECT_EQ(file.appendQso(qsoRecord("G3ABC", 1), ContestHeader{}, error),
+            ContestFile::QsoWrite::RecordFailed);
+  EXPECT_EQ(error, "No space left on device");
 }
 
 // Runs body in a child process under a file-size limit, so the limit cannot
