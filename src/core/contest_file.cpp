@@ -292,7 +292,8 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
     return QsoWrite::RecordFailed;
   }
   char old[kRecordBytes];
-  const ssize_t oldBytes = S_ISREG(st.st_mode) && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
+  const ssize_t oldBytes =
+      S_ISREG(st.st_mode) && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
   if (oldBytes > 0) {
     if (std::optional<LineFault> fault =
             recordLayoutFault(std::string_view(old, static_cast<size_t>(oldBytes)), 1)) {
