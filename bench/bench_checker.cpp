@@ -1,12 +1,20 @@
-// Batch mode writing every report for a contest file of 11,000 QSOs.
+// Batch mode writing every report for a contest file of 11,000 QSOs, beside
+// the least that can cost: a bare copy of the files it writes, each synced.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "bench_support.h"
 #include "checker/batch_mode.h"
 #include "checker/check_log.h"
 
@@ -47,8 +55,103 @@ void BM_BatchAllReports(benchmark::State& state) {
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
 }
-BENCHMARK(BM_BatchAllReports)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BatchAllReports)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The baseline: the bytes of every file one batch run writes, each written to
+// a file of its own in the same folder and made durable with fdatasync.
+void BM_BareSyncedCopy(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "qz_bench_checker_copy";
+  std::filesystem::create_directories(dir);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream(dir / "BIG.ALL", std::ios::binary) << bigContest();
+  std::ostringstream out, err;
+  if (qz::check::runBatch({"BIG", "--write", "all"}, out, err) != 0) {
+    state.SkipWithError(err.str().c_str());
+    std::filesystem::current_path(previous);
+    return;
+  }
+  std::vector<std::pair<std::string, std::string>> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().filename() == "BIG.ALL") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files.emplace_back("copy_" + entry.path().filename().string(), bytes.str());
+  }
+  for (auto _ : state) {
+    for (const auto& [name, bytes] : files) {
+      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      bool done = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
+                                 static_cast<ssize_t>(bytes.size()) &&
+                  ::fdatasync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!done) state.SkipWithError(("cannot write " + name).c_str());
+    }
+  }
+  state.SetLabel(std::to_string(files.size()) + " files");
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BareSyncedCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The batch run and the bare copy taken in turns, each timed on its own, so
+// that a disk other programs load at moments weighs on both alike.
+void BM_BatchBesideCopy(benchmark::State& state) {
+  auto dir = std::filesystem::temp_directory_path() / "qz_bench_checker_turns";
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir);
+  std::ofstream(dir / "BIG.ALL", std::ios::binary) << bigContest();
+  std::ostringstream first, firstErr;
+  std::vector<std::pair<std::string, std::string>> files;
+  if (qz::check::runBatch({"BIG", "--write", "all"}, first, firstErr) == 0) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+      if (entry.path().filename() == "BIG.ALL") continue;
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::ostringstream bytes;
+      bytes << in.rdbuf();
+      files.emplace_back("copy_" + entry.path().filename().string(), bytes.str());
+    }
+  } else {
+    state.SkipWithError(firstErr.str().c_str());
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration batch{}, copy{};
+  for (auto _ : state) {
+    if (files.empty()) break;
+    auto t0 = Clock::now();
+    std::ostringstream out, err;
+    if (qz::check::runBatch({"BIG", "--write", "all"}, out, err) != 0) {
+      state.SkipWithError(err.str().c_str());
+      break;
+    }
+    auto t1 = Clock::now();
+    for (const auto& [name, bytes] : files) {
+      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      bool done = fd >= 0 &&
+                  ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fdatasync(fd) == 0;
+      if (fd >= 0) ::close(fd);
+      if (!done) state.SkipWithError(("cannot write " + name).c_str());
+    }
+    auto t2 = Clock::now();
+    batch += t1 - t0;
+    copy += t2 - t1;
+  }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["batch_ms"] = std::chrono::duration<double, std::milli>(batch).count() / n;
+  state.counters["copy_ms"] = std::chrono::duration<double, std::milli>(copy).count() / n;
+  if (copy.count() > 0)
+    state.counters["ratio"] = static_cast<double>(batch.count()) / static_cast<double>(copy.count());
+  std::filesystem::current_path(previous);
+  std::filesystem::remove_all(dir);
+}
+BENCHMARK(BM_BatchBesideCopy)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::runWithRatios(argc, argv, {{"BM_BatchAllReports", "BM_BareSyncedCopy"}});
+}

@@ -1,10 +1,16 @@
 // The commit of one QSO as the logger does it, on a log growing from 10,000
 // to 11,000 QSOs: the record built and indexed (LogQso), appended to the
-// contest file and made durable, and the header rewritten in place and made
-// durable. The contest file lives in the temporary directory (TMPDIR), so the
-// figures are those of its file system.
+// contest file, the header rewritten in place, and both made durable with one
+// fdatasync. Beside it, in the same run and the same folder, the least a
+// commit can cost: a bare 56-byte append and fdatasync on a file of the same
+// size. The files live in the temporary directory (TMPDIR), so the figures
+// are those of its file system.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -21,6 +27,7 @@ struct Workload {
   qz::ContestLog start;
   std::string startFile;            // the contest file of the 10,000 QSOs
   std::string workFile;             // the copy the commits go to
+  std::string bareFile;             // the copy the bare appends go to
   std::vector<qz::QsoEntry> queue;  // the next 1,000 QSOs, dupe and multiplier flags set
 };
 
@@ -30,6 +37,7 @@ const Workload& workload() {
     w.start = bench::buildLog(kStart);
     w.startFile = bench::writeContestFile(w.start, "bench_commit_start.ALL");
     w.workFile = (std::filesystem::temp_directory_path() / "bench_commit.ALL").string();
+    w.bareFile = (std::filesystem::temp_directory_path() / "bench_commit_bare.ALL").string();
     // The flags the entry checks would give, decided once on a copy of the log.
     qz::ContestLog shadow = w.start;
     bench::EntrySource source(4242);
@@ -83,10 +91,8 @@ void BM_CommitQso(benchmark::State& state) {
     const qz::QsoEntry& e = w.queue[static_cast<size_t>(run.log.count() - kStart)];
     qz::LoggedQso logged = qz::LogQso(run.log, e, bench::kOwn);
     clock += 1;
-    bool written = run.file.appendLine(logged.record, error);
     qz::ContestHeader header = run.time.rewriteHeader(kToday, clock, run.log.nextQso);
-    written = written && run.file.writeHeader(header, error);
-    if (!written) {
+    if (run.file.appendQso(logged.record, header, error) != qz::ContestFile::QsoWrite::Done) {
       state.SkipWithError(("write failed: " + error).c_str());
       break;
     }
@@ -96,13 +102,119 @@ void BM_CommitQso(benchmark::State& state) {
 // Wall time: the cost is the wait for the disk, not the processor.
 BENCHMARK(BM_CommitQso)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The baselines: one write of 56 bytes at the end of a file of the same size
+// and one fdatasync, with nothing else; and the same with 56 bytes written
+// over the start of the file before the sync, the two places a commit writes.
+void bareAppend(benchmark::State& state, bool header) {
+  const Workload& w = workload();
+  const std::string line(qz::kRecordBytes, 'X');
+  const std::string first = qz::formatHeader(qz::ContestHeader{}) + "\r\n";
+  int fd = -1;
+  int appended = 0;
+  auto reset = [&] {
+    if (fd >= 0) ::close(fd);
+    std::filesystem::copy_file(w.startFile, w.bareFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    fd = ::open(w.bareFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    appended = 0;
+    return fd >= 0;
+  };
+  if (!reset()) {
+    state.SkipWithError("cannot open the bare file");
+    return;
+  }
+  for (auto _ : state) {
+    if (appended == qz::kQsoLimit - kStart) {
+      state.PauseTiming();
+      bool reopened = reset();
+      state.ResumeTiming();
+      if (!reopened) {
+        state.SkipWithError("cannot reopen the bare file");
+        break;
+      }
+    }
+    bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    if (header)
+      written = written &&
+                ::pwrite(fd, first.data(), first.size(), 0) == static_cast<ssize_t>(first.size());
+    if (!written || ::fdatasync(fd) != 0) {
+      state.SkipWithError("bare append failed");
+      break;
+    }
+    ++appended;
+  }
+  if (fd >= 0) ::close(fd);
+  state.SetItemsProcessed(state.iterations());
+}
+void BM_BareAppendSync(benchmark::State& state) { bareAppend(state, false); }
+void BM_BareAppendHeaderSync(benchmark::State& state) { bareAppend(state, true); }
+BENCHMARK(BM_BareAppendSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_BareAppendHeaderSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
+// The commit and the bare append taken in turns, each timed on its own: a
+// disk that other programs load at moments weighs on both alike, so the
+// ratio holds where the separate figures above drift apart.
+void BM_CommitBesideBare(benchmark::State& state) {
+  const Workload& w = workload();
+  Run run;
+  std::string error;
+  const std::string line(qz::kRecordBytes, 'X');
+  int fd = -1;
+  auto reset = [&] {
+    if (fd >= 0) ::close(fd);
+    std::filesystem::copy_file(w.startFile, w.bareFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    fd = ::open(w.bareFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    return fd >= 0 && run.reset(w, error);
+  };
+  if (!reset()) {
+    state.SkipWithError("cannot open the files");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  Clock::duration commit{}, bare{};
+  double clock = 43200;
+  for (auto _ : state) {
+    if (run.log.count() == qz::kQsoLimit && !reset()) {
+      state.SkipWithError("cannot reopen the files");
+      break;
+    }
+    auto t0 = Clock::now();
+    const qz::QsoEntry& e = w.queue[static_cast<size_t>(run.log.count() - kStart)];
+    qz::LoggedQso logged = qz::LogQso(run.log, e, bench::kOwn);
+    clock += 1;
+    qz::ContestHeader header = run.time.rewriteHeader(kToday, clock, run.log.nextQso);
+    bool written =
+        run.file.appendQso(logged.record, header, error) == qz::ContestFile::QsoWrite::Done;
+    auto t1 = Clock::now();
+    written = written &&
+              ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+              ::fdatasync(fd) == 0;
+    auto t2 = Clock::now();
+    if (!written) {
+      state.SkipWithError("write failed");
+      break;
+    }
+    commit += t1 - t0;
+    bare += t2 - t1;
+  }
+  if (fd >= 0) ::close(fd);
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["commit_us"] = std::chrono::duration<double, std::micro>(commit).count() / n;
+  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
+  if (bare.count() > 0)
+    state.counters["ratio"] = static_cast<double>(commit.count()) / static_cast<double>(bare.count());
+}
+BENCHMARK(BM_CommitBesideBare)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  bench::runWithRatios(
+      argc, argv,
+      {{"BM_CommitQso", "BM_BareAppendSync"}, {"BM_BareAppendHeaderSync", "BM_BareAppendSync"}});
   const Workload& w = workload();
   std::filesystem::remove(w.startFile);
   std::filesystem::remove(w.workFile);
+  std::filesystem::remove(w.bareFile);
 }

@@ -1,10 +1,15 @@
 #pragma once
 // What the engine benchmarks share: a host that never waits and a log of
 // varied QSOs committed the way the logger commits them.
+#include <benchmark/benchmark.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/contest_file.h"
 #include "platform/monotonic_clock.h"
@@ -108,6 +113,60 @@ inline std::string writeContestFile(const qz::ContestLog& log, const std::string
   for (int i = 0; i < qz::kStationLines; ++i) out << std::string(qz::kRecordLength, ' ') << "\r\n";
   for (int q = 1; q <= log.count(); ++q) out << log.record(q) << "\r\n";
   return path;
+}
+
+// A figure only means something beside what the machine allows at that
+// moment: each figure is printed with its baseline measured in the same run
+// ("BM_CommitQso / BM_BareAppendSync = 1.04").
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  explicit RatioReporter(std::vector<std::pair<std::string, std::string>> pairs)
+      : pairs_(std::move(pairs)) {}
+
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs)
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        seconds_[run.run_name.function_name] =
+            run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+        // A benchmark that times a figure and its baseline in turns gives the ratio itself.
+        if (auto r = run.counters.find("ratio"); r != run.counters.end())
+          measured_.emplace_back(run.run_name.function_name, r->second.value);
+      }
+  }
+
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    std::ostream& out = GetOutputStream();
+    for (const auto& [figure, baseline] : pairs_) {
+      auto f = seconds_.find(figure);
+      auto b = seconds_.find(baseline);
+      if (f == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
+      char line[256];
+      std::snprintf(line, sizeof line, "ratio %s / %s = %.2f (%.3f ms / %.3f ms)\n", figure.c_str(),
+                    baseline.c_str(), f->second / b->second, f->second * 1e3, b->second * 1e3);
+      out << line;
+    }
+    for (const auto& [name, ratio] : measured_) {
+      char line[256];
+      std::snprintf(line, sizeof line, "ratio %s (taken in turns) = %.2f\n", name.c_str(), ratio);
+      out << line;
+    }
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> pairs_;
+  std::map<std::string, double> seconds_;
+  std::vector<std::pair<std::string, double>> measured_;
+};
+
+// Runs the benchmarks asked for on the command line and prints the ratios.
+inline void runWithRatios(int& argc, char** argv,
+                          std::vector<std::pair<std::string, std::string>> pairs) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(std::move(pairs));
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
 }
 
 }  // namespace bench

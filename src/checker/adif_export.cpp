@@ -1,5 +1,7 @@
 #include "checker/adif_export.h"
 
+#include <charconv>
+
 #include "checker/report_text.h"
 
 namespace qz::check {
@@ -17,17 +19,120 @@ std::string hyphenated(std::string_view reference) {
   return ref.substr(0, 2) + "-" + ref.substr(2);
 }
 
-// SRX and STX: a leading zero drops the first character and pads with one more blank.
-std::string serialItem(const std::string& name, std::string_view field) {
-  std::string f(field);
-  if (!f.empty() && f[0] == '0') return "<" + name + ":3>" + f.substr(1) + "  ";
-  return "<" + name + ":4>" + f + " ";
+// The QSO lines are built straight into the export, without a string per
+// field: with 11,000 QSOs they are most of the post-contest program's work.
+void appendNumber(std::string& out, size_t value) {
+  char digits[24];
+  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(digits, end);
 }
 
-std::string reportItem(const std::string& name, std::string_view field) {
-  std::string item = tag(name, trimRight(field)) + " ";
-  if (item.size() == 15) item += " ";
-  return item;
+void appendTag(std::string& out, std::string_view name, std::string_view value) {
+  out += '<';
+  out += name;
+  out += ':';
+  appendNumber(out, value.size());
+  out += '>';
+  out += value;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// What was appended from start on, cut or blank-padded to exactly width characters.
+void padFrom(std::string& out, size_t start, size_t width) { out.resize(start + width, ' '); }
+
+void appendReportItem(std::string& out, std::string_view name, std::string_view field) {
+  const size_t start = out.size();
+  appendTag(out, name, trimmedRight(field));
+  out += ' ';
+  if (out.size() - start == 15) out += ' ';
+}
+
+// SRX and STX: a leading zero drops the first character and pads with one more blank.
+void appendSerialItem(std::string& out, std::string_view name, std::string_view field) {
+  out += '<';
+  out += name;
+  if (!field.empty() && field[0] == '0') {
+    out += ":3>";
+    out += field.substr(1);
+    out += "  ";
+  } else {
+    out += ":4>";
+    out += field;
+    out += ' ';
+  }
+}
+
+// The three lines and the blank line of one QSO.
+void appendQso(std::string& out, std::string_view r, std::string_view mode, std::string_view band) {
+  size_t start = out.size();
+  appendTag(out, "Call", trimmedRight(fieldOf(r, rec::Call)));
+  padFrom(out, start, 21);
+  start = out.size();
+  appendTag(out, "Mode", mode);
+  padFrom(out, start, 13);
+  start = out.size();
+  appendTag(out, "Band", band);
+  padFrom(out, start, 13);
+  appendReportItem(out, "RST_Sent", fieldOf(r, rec::RstSent));
+  appendReportItem(out, "RST_Rcvd", fieldOf(r, rec::RstRcvd));
+  out += kCrLf;
+
+  std::string_view date = fieldOf(r, rec::Date);
+  out += "<QSO_Date:8>";
+  out += valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
+  out += date.substr(4, 2);
+  out += date.substr(2, 2);
+  out += date.substr(0, 2);
+  out += " <Time_On:6>";
+  out += fieldOf(r, rec::Time);
+  out += ' ';
+  appendSerialItem(out, "SRX", fieldOf(r, rec::Serial));
+  appendSerialItem(out, "STX", fieldOf(r, rec::QsoNumber));
+  std::string_view iota = fieldOf(r, rec::Iota);
+  if (iota.substr(0, 2) != "  ") {
+    out += "<IOTA:6>";
+    out += iota.substr(0, 2);
+    out += '-';
+    out += iota.substr(2, 3);
+    out += ' ';
+  }
+  out += kCrLf;
+
+  const bool dupe = fieldOf(r, rec::Dupe) == "D";
+  char points[24];
+  char* pointsEnd = dupe ? std::to_chars(points, points + sizeof points, 0).ptr
+                         : std::to_chars(points, points + sizeof points,
+                                         static_cast<long long>(valueOf(fieldOf(r, rec::Points))))
+                               .ptr;
+  const std::string_view pointsText(points, static_cast<size_t>(pointsEnd - points));
+  out += "<QSO_Pts:";
+  appendNumber(out, pointsText.size());
+  out += ":N>";
+  out += pointsText;
+  out += "  ";
+  // The reference with a hyphen after its continent, as hyphenated() writes it.
+  std::string_view ref = trimmedRight(iota);
+  if (fieldOf(r, rec::Mult) == "M" && !ref.empty()) {
+    out += "<QSO_Mult1:";
+    appendNumber(out, ref.size() <= 2 ? ref.size() : ref.size() + 1);
+    out += ":C>";
+    if (ref.size() <= 2) {
+      out += ref;
+    } else {
+      out += ref.substr(0, 2);
+      out += '-';
+      out += ref.substr(2);
+    }
+    out += "  ";
+  }
+  if (dupe) out += "<Dupe:1:C>Y  ";
+  out += "<EOR>";
+  out += kCrLf;
+  out += kCrLf;
 }
 
 }  // namespace
@@ -77,6 +182,7 @@ AdifExport adifText(const CheckLog& log, int qsoCount) {
 
   static const char* modes[] = {"CW", "SSB", "FM", "RTTY"};
   static const char* bands[] = {"10M", "15M", "20M", "40M", "80M", "160M"};
+  out.reserve(out.size() + log.qsos.size() * 200);
   int position = 0;
   for (const std::string& r : log.qsos) {
     ++position;
@@ -89,32 +195,7 @@ AdifExport adifText(const CheckLog& log, int qsoCount) {
       result.skipped.push_back({position, "Invalid Band - QSO" + usualNumber(position)});
       continue;
     }
-    line(padRight(tag("Call", trimRight(fieldOf(r, rec::Call))), 21) +
-         padRight(tag("Mode", modes[m - '0']), 13) + padRight(tag("Band", bands[b - '1']), 13) +
-         reportItem("RST_Sent", fieldOf(r, rec::RstSent)) + reportItem("RST_Rcvd", fieldOf(r, rec::RstRcvd)));
-
-    std::string_view date = fieldOf(r, rec::Date);
-    std::string century = valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
-    std::string second = "<QSO_Date:8>" + century + std::string(date.substr(4, 2)) +
-                         std::string(date.substr(2, 2)) + std::string(date.substr(0, 2)) + " " +
-                         "<Time_On:6>" + std::string(fieldOf(r, rec::Time)) + " " +
-                         serialItem("SRX", fieldOf(r, rec::Serial)) +
-                         serialItem("STX", fieldOf(r, rec::QsoNumber));
-    std::string_view iota = fieldOf(r, rec::Iota);
-    if (iota.substr(0, 2) != "  ")
-      second += "<IOTA:6>" + std::string(iota.substr(0, 2)) + "-" + std::string(iota.substr(2, 3)) + " ";
-    line(second);
-
-    bool dupe = fieldOf(r, rec::Dupe) == "D";
-    std::string points = std::to_string(valueOf(fieldOf(r, rec::Points)));
-    if (dupe) points = "0";
-    std::string third = "<QSO_Pts:" + std::to_string(points.size()) + ":N>" + points + "  ";
-    std::string mult = hyphenated(iota);
-    if (fieldOf(r, rec::Mult) == "M" && !mult.empty())
-      third += "<QSO_Mult1:" + std::to_string(mult.size()) + ":C>" + mult + "  ";
-    if (dupe) third += "<Dupe:1:C>Y  ";
-    line(third + "<EOR>");
-    line("");
+    appendQso(out, r, modes[m - '0'], bands[b - '1']);
   }
   return result;
 }

@@ -1,7 +1,9 @@
 #include "checker/cabrillo.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 
 #include "checker/report_text.h"
 
@@ -16,6 +18,30 @@ std::string reference(std::string_view field) {
 }
 
 std::string orBlankMark(std::string text) { return text.empty() ? kNoReference : text; }
+std::string_view orBlankMark(std::string_view text) {
+  return text.empty() ? std::string_view(kNoReference) : text;
+}
+
+std::string_view trimmedRight(std::string_view text) {
+  size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// A text cut or blank-padded to exactly width characters, as padRight gives it.
+void appendPadded(std::string& out, std::string_view text, size_t width) {
+  text = text.substr(0, std::min(text.size(), width));
+  out += text;
+  out.append(width - text.size(), ' ');
+}
+
+// A call without its blanks (the blank mark for none), cut or padded to width.
+void appendCall(std::string& out, std::string_view call, size_t width) {
+  const size_t start = out.size();
+  for (char c : call)
+    if (c != ' ') out += c;
+  if (out.size() == start) out += kNoReference;
+  out.resize(start + width, ' ');
+}
 
 constexpr size_t kLineWidth = 75;    // an OPERATORS: line
 constexpr size_t kAddressWidth = 45;  // the text of an ADDRESS: line
@@ -99,36 +125,70 @@ std::string cabrilloText(const CabrilloInput& in) {
   static const char* kHz[] = {"28000", "21000", "14000", " 7000", " 3500"};
   const std::string ownCall = padRight(ownCallText, 13);
   const std::string ownRef = padRight(reference(st.ownIota), 5);
+  // The QSO lines are built into one text, without a string per field, and
+  // put in order by their times.
   struct QsoLine {
-    std::string when;  // YYYYMMDDHHMMSS, the order of the lines
-    std::string text;
+    std::array<char, 14> when;  // YYYYMMDDHHMMSS, the order of the lines
+    size_t offset, length;      // the line in texts
   };
+  std::string texts;
+  texts.reserve(in.log.qsos.size() * 96);
   std::vector<QsoLine> qsos;
+  qsos.reserve(in.log.qsos.size());
   for (size_t i = 0; i < in.log.qsos.size(); ++i) {
     const std::string& r = in.log.qsos[i];
     int band = bandIndex(r);
     std::string_view m = fieldOf(r, rec::Mode);
     std::string_view date = fieldOf(r, rec::Date);
-    std::string century = valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
-    const std::string year = century + std::string(date.substr(4, 2));
-    std::string text = "QSO: ";
-    text += (band > 0 ? kHz[band - 1] : "     ");
-    text += m == "0" ? " CW " : m == "1" ? " PH " : m == "2" ? " FM " : m == "3" ? " RY " : " -- ";
-    text += year + "-" + std::string(date.substr(2, 2)) + "-" + std::string(date.substr(0, 2)) + " ";
-    text += std::string(fieldOf(r, rec::Time).substr(0, 4)) + " ";
-    text += ownCall + " " + padRight(orBlankMark(trimRight(fieldOf(r, rec::RstSent))), 3) + " " +
-            serialSent(r, static_cast<int>(i) + 1) + " " + ownRef + " ";
-    text += padRight(orBlankMark(noBlanks(fieldOf(r, rec::Call))), 13) + " " +
-            padRight(orBlankMark(trimRight(fieldOf(r, rec::RstRcvd))), 3) + " " +
-            std::string(fieldOf(r, rec::Serial)) + " " + reference(fieldOf(r, rec::Iota));
-    qsos.push_back({year + std::string(date.substr(2, 2)) + std::string(date.substr(0, 2)) +
-                        std::string(fieldOf(r, rec::Time)),
-                    trimRight(text)});
+    std::string_view time = fieldOf(r, rec::Time);
+    const char* century = valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
+    const size_t start = texts.size();
+    texts += "QSO: ";
+    texts += (band > 0 ? kHz[band - 1] : "     ");
+    texts += m == "0" ? " CW " : m == "1" ? " PH " : m == "2" ? " FM " : m == "3" ? " RY " : " -- ";
+    texts += century;
+    texts += date.substr(4, 2);
+    texts += '-';
+    texts += date.substr(2, 2);
+    texts += '-';
+    texts += date.substr(0, 2);
+    texts += ' ';
+    texts += time.substr(0, 4);
+    texts += ' ';
+    texts += ownCall;
+    texts += ' ';
+    appendPadded(texts, orBlankMark(trimmedRight(fieldOf(r, rec::RstSent))), 3);
+    texts += ' ';
+    texts += serialSent(r, static_cast<int>(i) + 1);
+    texts += ' ';
+    texts += ownRef;
+    texts += ' ';
+    appendCall(texts, fieldOf(r, rec::Call), 13);
+    texts += ' ';
+    appendPadded(texts, orBlankMark(trimmedRight(fieldOf(r, rec::RstRcvd))), 3);
+    texts += ' ';
+    texts += fieldOf(r, rec::Serial);
+    texts += ' ';
+    texts += reference(fieldOf(r, rec::Iota));
+    while (texts.size() > start && texts.back() == ' ') texts.pop_back();
+    QsoLine q{{}, start, texts.size() - start};
+    auto at = std::copy_n(century, 2, q.when.begin());
+    at = std::copy_n(date.substr(4, 2).data(), 2, at);
+    at = std::copy_n(date.substr(2, 2).data(), 2, at);
+    at = std::copy_n(date.substr(0, 2).data(), 2, at);
+    std::copy_n(time.data(), 6, at);
+    qsos.push_back(q);
   }
-  // Time order for the sponsor's checker; QSOs of the same second keep file order.
-  std::stable_sort(qsos.begin(), qsos.end(),
-                   [](const QsoLine& a, const QsoLine& b) { return a.when < b.when; });
-  for (const QsoLine& q : qsos) line(q.text);
+  // Time order for the sponsor's checker; QSOs of the same second keep file
+  // order. Compared as bytes, as strings compare.
+  std::stable_sort(qsos.begin(), qsos.end(), [](const QsoLine& a, const QsoLine& b) {
+    return std::memcmp(a.when.data(), b.when.data(), a.when.size()) < 0;
+  });
+  out.reserve(out.size() + texts.size() + 2 * qsos.size() + 16);
+  for (const QsoLine& q : qsos) {
+    out.append(texts, q.offset, q.length);
+    out += kCrLf;
+  }
   line("END-OF-LOG:");
   return out;
 }

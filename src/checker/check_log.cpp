@@ -13,18 +13,18 @@ namespace qz::check {
 
 namespace {
 
-std::string firstChars(const std::vector<std::string>& lines, size_t index, size_t count) {
+std::string firstChars(const std::vector<std::string_view>& lines, size_t index, size_t count) {
   if (index >= lines.size()) return {};
-  return trimRight(std::string_view(lines[index]).substr(0, count));
+  return trimRight(lines[index].substr(0, count));
 }
 
-CheckStation stationOf(const std::vector<std::string>& lines) {
+CheckStation stationOf(const std::vector<std::string_view>& lines) {
   CheckStation s;
   if (!lines.empty()) {
-    const std::string& header = lines[0];
-    s.headerLine = header;
-    s.contestType = valueOf(std::string_view(header).substr(0, 6));
-    s.creator = header.size() >= 5 ? header.substr(header.size() - 5) : header;
+    const std::string_view header = lines[0];
+    s.headerLine = std::string(header);
+    s.contestType = valueOf(header.substr(0, 6));
+    s.creator = std::string(header.size() >= 5 ? header.substr(header.size() - 5) : header);
   }
   s.call = firstChars(lines, 1, 12);
   s.name = firstChars(lines, 2, std::string::npos);
@@ -62,7 +62,7 @@ LoadResult loadContest(std::string_view bytes) {
     result.lineFault = text.fault;
     return result;
   }
-  std::vector<std::string>& lines = text.lines;
+  const std::vector<std::string_view>& lines = text.lines;
   result.log.station = stationOf(lines);
   for (size_t i = kFirstQsoLine - 1; i < lines.size(); ++i) {
     int position = static_cast<int>(i) - (kFirstQsoLine - 2);
@@ -71,7 +71,7 @@ LoadResult loadContest(std::string_view bytes) {
       result.error = LoadError::TooMany;
       break;
     }
-    std::string& line = lines[i];
+    const std::string_view line = lines[i];
     if (line.size() != static_cast<size_t>(kRecordLength)) {
       result.error = LoadError::BadLength;
       result.lengthFound = static_cast<int>(line.size());
@@ -83,7 +83,7 @@ LoadResult loadContest(std::string_view bytes) {
       result.error = LoadError::BadBand;
       break;
     }
-    result.log.qsos.push_back(std::move(line));
+    result.log.qsos.emplace_back(line);
   }
   if (result.ok()) result.qsoPosition = static_cast<int>(result.log.qsos.size());
   return result;

@@ -54,7 +54,9 @@ ColumnLine& ColumnLine::put(size_t column, std::string_view text) {
   if (column == 0) return *this;
   size_t at = column - 1;
   if (text_.size() < at + text.size()) text_.resize(at + text.size(), ' ');
-  text_.replace(at, text.size(), text);
+  // An overwrite of the same length: a plain move of the bytes (text may lie
+  // in the line itself, which move allows).
+  std::char_traits<char>::move(text_.data() + at, text.data(), text.size());
   return *this;
 }
 

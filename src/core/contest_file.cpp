@@ -146,7 +146,7 @@ std::optional<std::vector<std::string>> readLines(const std::string& path) {
   return lines;
 }
 
-StationLines stationLinesOf(const std::vector<std::string>& lines) {
+StationLines stationLinesOf(std::span<const std::string_view> lines) {
   auto line = [&](size_t number) {
     return number <= lines.size() ? rightTrimmed(lines[number - 1]) : std::string();
   };
@@ -159,6 +159,10 @@ StationLines stationLinesOf(const std::vector<std::string>& lines) {
   s.reserved = line(11);
   s.singleMulti = line(12);
   return s;
+}
+
+StationLines stationLinesOf(const std::vector<std::string>& lines) {
+  return stationLinesOf(std::vector<std::string_view>(lines.begin(), lines.end()));
 }
 
 ContestFile::~ContestFile() { close(); }
@@ -209,15 +213,23 @@ bool ContestFile::cutUnfinished(std::string& error) {
   return true;
 }
 
-bool ContestFile::finishLastLine(std::string& error) {
+bool ContestFile::finishLastLine(std::string& error, const ContestText* known) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
   if (!cutUnfinished(error)) return false;
+  struct stat st {};
+  const bool unchanged = known && known->lines.size() > static_cast<size_t>(kFirstQsoLine - 1) &&
+                         ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
+                         static_cast<size_t>(st.st_size) == known->length;
   std::string bytes;
-  if (!readFileWhole(path_, bytes, error)) return false;
-  ContestText text = readContestText(bytes);
+  ContestText read;
+  if (!unchanged) {
+    if (!readFileWhole(path_, bytes, error)) return false;
+    read = readContestText(bytes);
+  }
+  const ContestText& text = unchanged ? *known : read;
   if (text.endsWhole()) return true;
   if (!text.missingEnd.empty() &&
       (text.lines.empty() || text.lines.back().size() != static_cast<size_t>(kRecordLength))) {
@@ -257,6 +269,55 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
   cutBack(fd_, oldLength);
   unfinishedAt_ = oldLength;
   return false;
+}
+
+ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const ContestHeader& header,
+                                             std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return QsoWrite::RecordFailed;
+  }
+  if (!cutUnfinished(error)) return QsoWrite::RecordFailed;
+  const off_t oldLength = ::lseek(fd_, 0, SEEK_END);
+  if (oldLength < 0) {
+    error = systemReason(errno);
+    return QsoWrite::RecordFailed;
+  }
+  // Line 1 as it stands, read once: to see that it is a record before it is
+  // written over, and to put it back should the rewrite fail half-way. A
+  // device has no lines to keep, as recordsFit holds.
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    error = systemReason(errno);
+    return QsoWrite::RecordFailed;
+  }
+  char old[kRecordBytes];
+  const ssize_t oldBytes =
+      S_ISREG(st.st_mode) && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
+  if (oldBytes > 0) {
+    if (std::optional<LineFault> fault =
+            recordLayoutFault(std::string_view(old, static_cast<size_t>(oldBytes)), 1)) {
+      error = fault->text();
+      return QsoWrite::RecordFailed;
+    }
+  }
+  if (writeAll(fd_, recordLine(record), -1, error)) {
+    if (writeAll(fd_, recordLine(formatHeader(header)), 0, error)) {
+      if (syncData(fd_, error)) return QsoWrite::Done;
+    } else {
+      // The old header goes back; the record alone is made durable, as a
+      // QSO on disk with its header to follow.
+      std::string ignored;
+      if (oldBytes > 0)
+        writeAll(fd_, std::string_view(old, static_cast<size_t>(oldBytes)), 0, ignored);
+      if (syncData(fd_, ignored)) return QsoWrite::HeaderFailed;
+    }
+  }
+  // Cut a partial line back off, so the file stays whole and a retry appends
+  // the line once; should that fail too, it comes off before the next append.
+  cutBack(fd_, oldLength);
+  unfinishedAt_ = oldLength;
+  return QsoWrite::RecordFailed;
 }
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,

@@ -5,6 +5,7 @@
 // (fdatasync) before it returns; a failed write returns false with the reason.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,6 +14,8 @@
 #include "core/qso_record.h"
 
 namespace qz {
+
+struct ContestText;
 
 struct ContestHeader {
   long type = kContestType;
@@ -62,6 +65,7 @@ FileByName findIgnoringCase(const std::string& name);
 // Reads every line of a file, CR LF or LF ends removed; nullopt when it cannot be opened.
 std::optional<std::vector<std::string>> readLines(const std::string& path);
 // Station lines from lines 2 to 12 of a file's lines (missing lines read as blank).
+StationLines stationLinesOf(std::span<const std::string_view> lines);
 StationLines stationLinesOf(const std::vector<std::string>& lines);
 
 class ContestFile {
@@ -85,12 +89,24 @@ class ContestFile {
   // marks (Ctrl-Z) after the last line are cut off and a last line of 54
   // characters that lacks all or part of its CR LF is finished. False, with
   // nothing changed, for a last line that is not whole ("line 20 is 30
-  // characters, not 54") or when the file cannot be read or written.
-  bool finishLastLine(std::string& error);
+  // characters, not 54") or when the file cannot be read or written. known:
+  // the file as the caller read it, taken in place of reading it again while
+  // its end is as it was (its length unchanged and its last line past the
+  // station lines, which are the only lines written since).
+  bool finishLastLine(std::string& error, const ContestText* known = nullptr);
   // Appends one 54-character record with CR LF in a single write. After a
   // failed append (even across a close and open of the same file) the next
   // one first removes whatever part of the failed line reached the file.
   bool appendLine(std::string_view record, std::string& error);
+  // A committed QSO: its record appended in one write, the header rewritten
+  // in place, and both made durable with one fdatasync, so a commit waits for
+  // the disk once. A crash between the writes leaves the line with the old
+  // header, which the loaders take (they count the lines, not the header).
+  // RecordFailed: the line is cut back off (or comes off before the next
+  // append), so a retry writes it once. HeaderFailed: the record is on disk
+  // but the header could not be rewritten (writeHeader tries it again).
+  enum class QsoWrite { Done, RecordFailed, HeaderFailed };
+  QsoWrite appendQso(std::string_view record, const ContestHeader& header, std::string& error);
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole), and only

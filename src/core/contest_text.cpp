@@ -1,6 +1,7 @@
 #include "core/contest_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,6 +52,9 @@ ContestText readContestText(std::string_view bytes) {
   while (length > 0 && bytes[length - 1] == '\x1a') --length;
   t.endMark = length < bytes.size();
   t.lengthWithoutMark = length;
+  t.length = bytes.size();
+  // A file of records has a line per 56 bytes: one allocation for the lot.
+  t.lines.reserve(length / kRecordBytes + 1);
   std::string_view body = bytes.substr(0, length);
   size_t start = 0;
   while (start < body.size()) {
@@ -66,7 +70,7 @@ ContestText readContestText(std::string_view bytes) {
     const bool cr = !line.empty() && line.back() == '\r';
     if (cr) line.remove_suffix(1);
     if (!ended) t.missingEnd = cr ? "\n" : "\r\n";
-    t.lines.emplace_back(line);
+    t.lines.push_back(line);
     if (!ended) break;
     start = lf + 1;
   }
@@ -89,9 +93,15 @@ bool readFileWhole(const std::string& path, std::string& bytes, std::string& err
     error = std::strerror(errno);
     return false;
   }
-  char buffer[65536];
+  // Read straight into a buffer of the file's size; a file still growing (or
+  // one without a size, a pipe) is read on until its end.
+  struct stat st {};
+  size_t room = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) : 0;
+  bytes.resize(room + 1);
+  size_t done = 0;
   for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (done == bytes.size()) bytes.resize(bytes.size() * 2 + 65536);
+    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       const int err = errno;
@@ -101,8 +111,9 @@ bool readFileWhole(const std::string& path, std::string& bytes, std::string& err
       return false;
     }
     if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    done += static_cast<size_t>(n);
   }
+  bytes.resize(done);
   ::close(fd);
   return true;
 }

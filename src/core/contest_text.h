@@ -28,9 +28,10 @@ struct LineFault {
   std::string text() const;
 };
 
-// A contest file's bytes as both programs read them.
+// A contest file's bytes as both programs read them. The lines are views into
+// the bytes read, so the file is split without a copy: the bytes must outlive them.
 struct ContestText {
-  std::vector<std::string> lines;  // without their line ends and the end mark
+  std::vector<std::string_view> lines;  // without their line ends and the end mark
   bool notContestFile = false;     // empty, or line 1 is not of type 16
   // The first misfit: among the header and station lines any shape, among the
   // QSO lines a line end. A QSO line of another length is left to each
@@ -39,6 +40,7 @@ struct ContestText {
   bool endMark = false;          // one or more Ctrl-Z after the last line
   std::string missingEnd;        // "\r\n" or "\n" that would finish the last line
   size_t lengthWithoutMark = 0;  // the bytes before the end mark
+  size_t length = 0;             // all the bytes read
 
   // Taken by both programs (the logger mending the edges first).
   bool accepted() const { return !notContestFile && !fault; }

@@ -98,10 +98,21 @@ bool CommitQso(LoggingContext& ctx) {
   if (logged.newMult) MultAlert(host, ctx.soundOn);
   ctx.windows.IotaWin(e.iota);
 
-  // On disk before anything else is accepted; a failed write is asked again
-  // until it is done, so the QSO in memory is never lost from the file.
-  // A write that fails closes the file, so that the next try opens it afresh
-  // (a stick pulled out and put back needs a new descriptor).
+  // The header is made now so that it goes down with the record; should the
+  // operator give the QSO up, the operating time is as if it never came.
+  const OperatingTime timeBefore = ctx.operatingTime;
+  const bool firstBefore = ctx.firstQsoThisRun;
+  if (ctx.firstQsoThisRun) {
+    ctx.operatingTime.startPeriod(today, now);
+    ctx.firstQsoThisRun = false;
+  }
+  ContestHeader header = ctx.operatingTime.rewriteHeader(today, now, ctx.log.nextQso);
+
+  // The record and the header on disk, with one sync, before anything else is
+  // accepted; a failed write is asked again until it is done, so the QSO in
+  // memory is never lost from the file. A write that fails closes the file,
+  // so that the next try opens it afresh (a stick pulled out and put back
+  // needs a new descriptor).
   auto reopened = [&](const std::function<bool(std::string&)>& write) {
     return [&, write](std::string& error) {
       if (!ctx.file.isOpen() && !ctx.file.open(fileName, error)) return false;
@@ -110,28 +121,26 @@ bool CommitQso(LoggingContext& ctx) {
       return false;
     };
   };
+  // Once the record is on disk only the header is tried again.
+  bool recordOnDisk = false;
+  const bool written = tryWithRetry(host, fileName, reopened([&](std::string& error) {
+    if (recordOnDisk) return ctx.file.writeHeader(header, error);
+    ContestFile::QsoWrite w = ctx.file.appendQso(logged.record, header, error);
+    recordOnDisk = w != ContestFile::QsoWrite::RecordFailed;
+    return w == ContestFile::QsoWrite::Done;
+  }));
   // Esc at the prompt gives the QSO up: the log in memory goes back to what
   // the file holds, and the QSO stays on the entry line to be logged later.
-  if (!tryWithRetry(host, fileName, reopened([&](std::string& error) {
-        return ctx.file.appendLine(logged.record, error);
-      }))) {
+  // A header the operator gives up on is rewritten with the next QSO or at END.
+  if (!written && !recordOnDisk) {
+    ctx.operatingTime = timeBefore;
+    ctx.firstQsoThisRun = firstBefore;
     forgetUnwrittenQso(ctx);
     ctx.keptEntry = e;
     DrawLoggingScreen(ctx);
     notLoggedMessage(ctx);
     return true;
   }
-
-  if (ctx.firstQsoThisRun) {
-    ctx.operatingTime.startPeriod(today, now);
-    ctx.firstQsoThisRun = false;
-  }
-  ContestHeader header = ctx.operatingTime.rewriteHeader(today, now, ctx.log.nextQso);
-  // The QSO is on disk; a header the operator gives up on is rewritten with
-  // the next QSO or at END.
-  tryWithRetry(host, fileName, reopened([&](std::string& error) {
-    return ctx.file.writeHeader(header, error);
-  }));
   ctx.lastLoggedCall = e.call;
 
   if (ctx.log.nextQso > kQsoLimit - 4) {

@@ -117,13 +117,15 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
     s.blank(6, 48, 30, c.normalFg(), c.window);
   }
 
-  std::string bytes, error;
+  std::string& bytes = session.contestBytes;
+  std::string error;
   if (!readFileWhole(path, bytes, error)) {
     failure(session, 12, 1, cannotReadMessage(path, error));
     return false;
   }
   // The same reading as the post-contest program's: a file one refuses, both do.
-  ContestText text = readContestText(bytes);
+  ContestText& text = session.contestText;
+  text = readContestText(bytes);
   if (!text.accepted()) {
     failure(session, 12, 1, contestTextMessage(text, path));
     return false;
@@ -250,9 +252,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
     host.readKey();
   }
 
-  // The header as it stands after the form (the form does not change line 1).
-  std::optional<std::vector<std::string>> lines = readLines(session.file.path());
-  if (lines && !lines->empty()) session.header = parseHeader((*lines)[0]);
+  // The header as read at the opening: the form does not change line 1.
   session.operatingTime = OperatingTime(session.header);
 
   DrawBanner(s, run.colours);

@@ -7,6 +7,7 @@
 
 #include "core/configuration.h"
 #include "core/contest_file.h"
+#include "core/contest_text.h"
 #include "core/operating_time.h"
 #include "core/reference_data.h"
 #include "core/station_form.h"
@@ -51,6 +52,10 @@ struct LoggerSession {
   bool failed = false;  // the run ended on a failure
   ContestFile file;
   ContestHeader header;                          // as read at start-up
+  // The contest file as read when it was opened, kept until the log is loaded
+  // from it, so a start reads the file once (contestText views contestBytes).
+  std::string contestBytes;
+  ContestText contestText;
   OperatingTime operatingTime{ContestHeader{}};  // set from the header at start-up
   StationForm station;
   Configuration config;

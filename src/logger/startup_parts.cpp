@@ -61,11 +61,20 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
   parts.loadLog = [](LoggerSession& session) {
     LoadDisplay display;
     display.errorBeep = [&session] { ErrorBeep(session.host, session.soundOn); };
+    // The file as read when it was opened (its QSO lines are as they were:
+    // only the station lines have been written since).
+    const bool read = !session.contestText.lines.empty();
     LoadResult result =
-        LoadContestFile(session.log, session.file.path(), session.host, display);
+        read ? LoadContestText(session.log, session.contestText, session.file.path(),
+                               session.host, display)
+             : LoadContestFile(session.log, session.file.path(), session.host, display);
     std::string error;
     // The first append of the run must start a line of its own.
-    if (result.ok() && session.file.finishLastLine(error)) return true;
+    bool finished =
+        result.ok() && session.file.finishLastLine(error, read ? &session.contestText : nullptr);
+    session.contestText = ContestText{};
+    session.contestBytes = std::string();
+    if (finished) return true;
     if (result.ok()) {
       Screen& s = session.host.screen();
       s.blank(25, 1, kCols, 7, 0);

@@ -38,8 +38,20 @@ void outOfSequenceWarning(Host& host) {
 
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display) {
+  std::vector<std::string_view> views(lines.begin(), lines.end());
+  return LoadQsos(log, views, host, display);
+}
+
+LoadResult LoadQsos(ContestLog& log, std::span<const std::string_view> lines, Host& host,
+                    const LoadDisplay& display) {
   LoadResult result;
   log = ContestLog{};
+  // The store grows by one record per line: sized once for them all.
+  const size_t expected =
+      std::min(lines.size(), static_cast<size_t>(kQsoLimit + kFirstQsoLine)) + 1;
+  log.qsos.reserve(expected);
+  log.ChainNext.reserve(expected);
+  log.ChainPrev.reserve(expected);
   Screen& screen = host.screen();
   screen.locate(display.row, display.col);
   screen.print("Please wait - loading QSO        ");
@@ -47,7 +59,7 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
   int lineCounter = 0;
   const size_t first = kFirstQsoLine - 1;
   for (size_t i = first; i < lines.size(); ++i) {
-    const std::string& r = lines[i];
+    const std::string_view r = lines[i];
     ++lineCounter;
     if (static_cast<int>(r.size()) != kRecordLength) {
       messageLine(host, " Error loading QSO" + basicNumber(lineCounter) + "   Length is" +
@@ -122,8 +134,12 @@ LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
     if (display.errorBeep) display.errorBeep();
     return {LoadStatus::CannotRead};
   }
+  return LoadContestText(log, readContestText(bytes), path, host, display);
+}
+
+LoadResult LoadContestText(ContestLog& log, const ContestText& text, const std::string& path,
+                           Host& host, const LoadDisplay& display) {
   // Read as the post-contest program reads it, so both take the same files.
-  ContestText text = readContestText(bytes);
   if (!text.accepted()) {
     messageLine(host, contestTextMessage(text, path));
     if (display.errorBeep) display.errorBeep();

@@ -4,9 +4,12 @@
 // the progress, warning and error messages of the load. A failure is returned:
 // the caller closes the files and ends the program.
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core/contest_text.h"
 #include "platform/host.h"
 #include "scoring/log_store.h"
 
@@ -38,7 +41,9 @@ struct LoadDisplay {
 };
 
 // Loads lines 13 on of the file's lines (header and station lines included);
-// the log is emptied first.
+// the log is emptied first. The records are read where they lie.
+LoadResult LoadQsos(ContestLog& log, std::span<const std::string_view> lines, Host& host,
+                    const LoadDisplay& display = {});
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display = {});
 
@@ -46,5 +51,8 @@ LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host
 // taken as a contest file is refused with its message on the message line.
 LoadResult LoadContestFile(ContestLog& log, const std::string& path, Host& host,
                            const LoadDisplay& display = {});
+// The same for a file already read (text: its lines, path: its name in the messages).
+LoadResult LoadContestText(ContestLog& log, const ContestText& text, const std::string& path,
+                           Host& host, const LoadDisplay& display = {});
 
 }  // namespace qz

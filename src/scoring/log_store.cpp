@@ -10,8 +10,8 @@ namespace qz {
 
 void PackedQsoList::append(int qso) {
   auto u = static_cast<unsigned>(qso) & 0xFFFF;
-  bytes_ += static_cast<char>(u & 0xFF);
-  bytes_ += static_cast<char>(u >> 8);
+  const char two[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+  bytes_.append(two, 2);
 }
 
 int PackedQsoList::at(int i) const {
@@ -78,7 +78,7 @@ int ContestLog::ContMults(int continent, int band, int mode) const {
 
 namespace {
 
-std::string callOf(const std::string& record) {
+std::string callOf(std::string_view record) {
   std::string call(fieldOf(record, rec::Call));
   while (!call.empty() && call.back() == ' ') call.pop_back();
   return call;
@@ -104,8 +104,8 @@ void NoteStationBucket(ContestLog& log, const std::string& call) {
   if (std::find(other.begin(), other.end(), own) == other.end()) other.push_back(own);
 }
 
-int StoreQso(ContestLog& log, const std::string& record) {
-  log.qsos.push_back(record);
+int StoreQso(ContestLog& log, std::string_view record) {
+  log.qsos.emplace_back(record);
   int q = log.count();
   log.ChainNext.push_back(0);
   log.ChainPrev.push_back(0);
@@ -123,7 +123,8 @@ int StoreQso(ContestLog& log, const std::string& record) {
     log.ChainNext[static_cast<size_t>(t)] = q;
     log.ChainPrev[static_cast<size_t>(q)] = t;
   }
-  NoteStationBucket(log, call);
+  // A call without '/' is its own station: its bucket is the station's.
+  if (call.find('/') != std::string::npos) NoteStationBucket(log, call);
 
   // A call of one character has no pair code; it is then in no partial-call list.
   int lead = 0, tail = 0;

@@ -113,6 +113,6 @@ void NoteStationBucket(ContestLog& log, const std::string& call);
 
 // Stores a record as the next QSO, links it at the tail of its bucket chain and
 // appends its number to its two partial-call lists. Returns its QSO number.
-int StoreQso(ContestLog& log, const std::string& record);
+int StoreQso(ContestLog& log, std::string_view record);
 
 }  // namespace qz

@@ -1,5 +1,6 @@
 #include "toolkit/callsign.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace qz {
@@ -25,11 +26,14 @@ void stripTrailing(std::string& s, std::string_view t) {
   while (!t.empty() && s.size() >= t.size() && s.ends_with(t)) s.erase(s.size() - t.size());
 }
 
+char upperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 void stripLeading(std::string& s, std::string_view t) {
   while (!t.empty() && s.starts_with(t)) s.erase(0, t.size());
 }
 
 void stripPortable(std::string& s) {
+  if (s.find('/') == std::string::npos) return;  // every ending stripped holds one
   for (std::string_view t : {"/QRP", "/P", "/M", "/A", "/MM", "/AM"}) stripTrailing(s, t);
 }
 
@@ -41,7 +45,37 @@ int pairCharCode(char c) {
 
 }  // namespace
 
+namespace {
+
+// The bucket of a call without a '/', as the full routine gives it, read in
+// place: every stored call passes here at a load, so no copy is made.
+int bucketWithoutSlash(std::string_view c) {
+  int letters = 0;  // the characters that are not digits
+  for (char ch : c) letters += isDigit(ch) ? 0 : 1;
+  if (letters < 2) return 678;
+  const int wantY = letters < 4 ? 0 : letters - 3;
+  char x = 0, y = 0;
+  int k = 0;
+  for (char ch : c) {
+    if (isDigit(ch)) continue;
+    if (k == wantY) y = upperChar(ch);
+    if (k == letters - 1) x = upperChar(ch);
+    ++k;
+  }
+  int xs = isLetter(x) ? 26 * (x - 65) : 17 * 26;
+  int ys = isLetter(y) ? y - 64 : 17;
+  return std::clamp(xs + ys, 1, 678);
+}
+
+}  // namespace
+
 void XHASH(const std::string& call, int& bucket, Screen* screen) {
+  std::string_view trimmed(call);
+  while (!trimmed.empty() && trimmed.back() == ' ') trimmed.remove_suffix(1);
+  if (trimmed.find('/') == std::string_view::npos) {
+    bucket = bucketWithoutSlash(trimmed);
+    return;
+  }
   bucket = 0;
   std::string c = upper(trimRight(call));
   bool tooShort = false;
@@ -77,8 +111,7 @@ void XHASH(const std::string& call, int& bucket, Screen* screen) {
 
 void LeadPairCode(const std::string& call, int& code) {
   if (call.size() <= 1) return;
-  std::string two = upper(call.substr(0, 2));
-  code = 36 * pairCharCode(two[0]) + pairCharCode(two[1]);
+  code = 36 * pairCharCode(upperChar(call[0])) + pairCharCode(upperChar(call[1]));
 }
 
 void TailPairCode(std::string& call, int& code) {
@@ -86,7 +119,7 @@ void TailPairCode(std::string& call, int& code) {
   stripTrailing(call, "/");
   stripLeading(call, "/");
   if (call.size() <= 1) return;
-  call = upper(call);
+  for (char& c : call) c = upperChar(c);
   code = 36 * pairCharCode(call.back()) + pairCharCode(call[call.size() - 2]);
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // A hashed index over the country prefix table that answers exactly as
 // PrefixLookup's linear search does, for tables of tens of thousands of
-// prefixes and exact calls.
-#include <functional>
+// prefixes and exact calls. It is held flat (the prefix texts in one string,
+// an open-addressed table of small entries), since it lives for the whole run
+// beside the log: a node per prefix would cost several times the texts.
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace qz {
@@ -21,15 +22,20 @@ class PrefixIndex {
   // leading part of the key that is some element's whole prefix text wins, the
   // earliest such element in table order; flag 9 on entry asks for the full key only.
   void lookup(std::string_view key, int& country, int& matchFlag) const;
-  size_t size() const { return first_.size(); }
+  size_t size() const { return count_; }
 
  private:
-  struct Hash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  struct Slot {
+    std::uint32_t offset = 0;  // of the prefix text in texts_
+    std::uint16_t length = 0;  // 0: an empty slot (every prefix text has one character or more)
+    std::int16_t country = 0;  // the country code of its first element in table order
   };
-  // Prefix text -> country code of its first element in table order.
-  std::unordered_map<std::string, int, Hash, std::equal_to<>> first_;
+  // The slot holding text, or the empty slot where it would go.
+  size_t find(std::string_view text) const;
+
+  std::string texts_;
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
+  size_t count_ = 0;
   size_t longest_ = 0;
 };
 

@@ -284,6 +284,10 @@ TEST(ContestFile, AFullDiskFailsTheWriteWithItsReason) {
   error.clear();
   EXPECT_FALSE(file.writeRecord(1, formatHeader({}), error));
   EXPECT_EQ(error, "No space left on device");
+  error.clear();
+  EXPECT_EQ(file.appendQso(qsoRecord("G3ABC", 1), ContestHeader{}, error),
+            ContestFile::QsoWrite::RecordFailed);
+  EXPECT_EQ(error, "No space left on device");
 }
 
 // Runs body in a child process under a file-size limit, so the limit cannot
@@ -356,6 +360,114 @@ TEST(ContestFile, AppendRetriedAfterAFailureWritesTheLineOnce) {
   ASSERT_EQ(lines->size(), 14u);
   EXPECT_EQ((*lines)[13], qsoRecord("DL1XYZ", 2));
   EXPECT_EQ(dir.read("FRED.ALL").size(), 14u * 56);
+}
+
+// A commit's record and header go down together; one that fails leaves the
+// file as it was, so the retry writes the line once.
+TEST(ContestFile, AQsoIsAppendedWithItsHeader) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(ContestFile::create("FRED.ALL", "V1.00", error));
+  ContestHeader h;
+  h.qsoCount = 1;
+  h.timeStamp = 17851496;
+  {
+    ContestFile file;
+    ASSERT_TRUE(file.open("FRED.ALL", error));
+    ASSERT_EQ(file.appendQso(qsoRecord("G3ABC", 1), h, error), ContestFile::QsoWrite::Done)
+        << error;
+  }
+  const std::string before = dir.read("FRED.ALL");
+  ASSERT_EQ(before.size(), 13u * 56);
+  EXPECT_EQ(before.substr(0, 56), formatHeader(h) + "\r\n");
+  EXPECT_EQ(before.substr(12 * 56), qsoRecord("G3ABC", 1) + "\r\n");
+
+  int failures = underFileSizeLimit(before.size() + 20, [] {
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) return 50;
+    ContestHeader next;
+    next.qsoCount = 2;
+    int bad = file.appendQso(qsoRecord("DL1XYZ", 2), next, err) ==
+                      ContestFile::QsoWrite::RecordFailed
+                  ? 0
+                  : 1;
+    return bad + (err == "File too large" ? 0 : 1);
+  });
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(dir.read("FRED.ALL"), before);
+
+  ContestFile file;
+  EXPECT_EQ(file.appendQso(qsoRecord("K1AA", 2), h, error), ContestFile::QsoWrite::RecordFailed);
+  EXPECT_EQ(error, "the contest file is not open");
+}
+
+// The header rewrite is the commit's one positioned write: this layer makes
+// it fail, or ends the process right before it, as a crash would.
+class HeaderWriteFails : public FileLayer {
+ public:
+  explicit HeaderWriteFails(bool kill) : kill_(kill), use_(*this) {}
+  ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override {
+    if (offset != 0) return FileLayer::pwrite(fd, data, size, offset);
+    if (kill_) ::raise(SIGKILL);
+    errno = EIO;
+    return -1;
+  }
+
+ private:
+  bool kill_;
+  UseFileLayer use_;
+};
+
+TEST(ContestFile, AQsoWhoseHeaderFailsIsOnDiskWithTheOldHeader) {
+  TempDir dir;
+  const std::string before = wholeFile(1);
+  dir.write("FRED.ALL", before);
+  std::string error;
+  ContestFile file;
+  ASSERT_TRUE(file.open("FRED.ALL", error));
+  ContestHeader h;
+  h.qsoCount = 2;
+  {
+    HeaderWriteFails fails(false);
+    EXPECT_EQ(file.appendQso(qsoRecord("DL1XYZ", 2), h, error),
+              ContestFile::QsoWrite::HeaderFailed);
+    EXPECT_EQ(error, "Input/output error");
+  }
+  EXPECT_EQ(dir.read("FRED.ALL"), before + qsoRecord("DL1XYZ", 2) + "\r\n");
+  // The header alone, tried again, completes the commit.
+  ASSERT_TRUE(file.writeHeader(h, error)) << error;
+  EXPECT_EQ(dir.read("FRED.ALL").substr(0, 56), formatHeader(h) + "\r\n");
+}
+
+// Killed between the append and the header rewrite: the file holds the new
+// line after the old header, and the load takes it with every QSO.
+TEST(ContestFile, AKillBetweenTheRecordAndTheHeaderKeepsTheQso) {
+  TempDir dir;
+  const std::string before = wholeFile(2);
+  dir.write("FRED.ALL", before);
+  pid_t pid = fork();
+  if (pid == 0) {
+    HeaderWriteFails kills(true);
+    ContestFile file;
+    std::string err;
+    if (!file.open("FRED.ALL", err)) _exit(50);
+    ContestHeader h;
+    h.qsoCount = 3;
+    file.appendQso(qsoRecord("K1AA", 3), h, err);
+    _exit(0);  // not reached: the header write ends the process
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+  const std::string after = dir.read("FRED.ALL");
+  EXPECT_EQ(after, before + qsoRecord("K1AA", 3) + "\r\n");
+  // Both programs read the file through this: every line, whatever the header counts.
+  ContestText text = readContestText(after);
+  ASSERT_TRUE(text.accepted());
+  EXPECT_EQ(text.lines.size(), 15u);
+  EXPECT_EQ(parseHeader(text.lines[0]).qsoCount, 0);
+  EXPECT_EQ(text.lines[14], qsoRecord("K1AA", 3));
 }
 
 TEST(RecordLayout, NamesTheFirstLineThatIsNoRecord) {

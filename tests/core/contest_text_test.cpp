@@ -89,16 +89,46 @@ TEST(ContestText, LastLineIsMadeWholeBeforeTheFirstAppend) {
       {"bare CR at the end", good.substr(0, good.size() - 1)},
       {"Ctrl-Z on an unended line", good.substr(0, good.size() - 2) + "\x1a"},
   };
-  for (const Case& c : cases) {
+  // Read afresh, and from the text the start-up read when it opened the file.
+  for (bool known : {false, true}) {
+    for (const Case& c : cases) {
+      test::TempDir dir;
+      dir.write("FRED.ALL", c.bytes);
+      ContestText text = readContestText(c.bytes);
+      ContestFile file;
+      std::string error;
+      ASSERT_TRUE(file.open("FRED.ALL", error));
+      ASSERT_TRUE(file.finishLastLine(error, known ? &text : nullptr)) << c.name << ": " << error;
+      ASSERT_TRUE(file.appendLine(next, error)) << c.name;
+      file.close();
+      EXPECT_EQ(dir.read("FRED.ALL"), good + next + "\r\n") << c.name << (known ? ", known" : "");
+    }
+  }
+}
+
+// A file of the station lines only whose last line was unended when it was
+// read: the station form's write has since ended it, so the text read at the
+// opening is stale and the file is read again rather than mended twice.
+TEST(ContestText, AnEndWrittenSinceTheReadingIsNotWrittenAgain) {
+  const std::string stationOnly = wholeFile().substr(0, 12 * 56);
+  for (const std::string& cut :
+       {stationOnly.substr(0, stationOnly.size() - 2), stationOnly.substr(0, stationOnly.size() - 1),
+        stationOnly.substr(0, stationOnly.size() - 2) + "\x1a\x1a"}) {
     test::TempDir dir;
-    dir.write("FRED.ALL", c.bytes);
+    dir.write("FRED.ALL", cut);
+    const ContestText text = readContestText(cut);
+    ASSERT_TRUE(text.accepted());
     ContestFile file;
     std::string error;
     ASSERT_TRUE(file.open("FRED.ALL", error));
-    ASSERT_TRUE(file.finishLastLine(error)) << c.name << ": " << error;
-    ASSERT_TRUE(file.appendLine(next, error)) << c.name;
+    StationLines s;
+    s.call = "G3ABC";
+    ASSERT_TRUE(file.writeStationLines(s, error)) << error;
+    ASSERT_TRUE(file.finishLastLine(error, &text)) << error;
     file.close();
-    EXPECT_EQ(dir.read("FRED.ALL"), good + next + "\r\n") << c.name;
+    const std::string bytes = dir.read("FRED.ALL");
+    EXPECT_EQ(bytes.size(), 12u * 56);
+    EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
   }
 }
 

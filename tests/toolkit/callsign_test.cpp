@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "toolkit/prefix_index.h"
@@ -13,6 +14,36 @@ int hashOf(const std::string& call) {
   int b = -5;
   XHASH(call, b);
   return b;
+}
+
+// The bucket as the routine is written out in full (upper-cased, trailing
+// blanks dropped, digits and '/' removed), for calls without a '/': the
+// routine reads those in place and must give the same bucket.
+int referenceBucket(const std::string& call) {
+  std::string c = call;
+  while (!c.empty() && c.back() == ' ') c.pop_back();
+  for (char& ch : c)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+  std::string r;
+  for (char ch : c)
+    if ((ch < '0' || ch > '9') && ch != '/') r += ch;
+  if (r.size() < 2) return 678;
+  char x = r.back();
+  char y = r.size() < 4 ? r.front() : r[r.size() - 3];
+  int xs = x >= 'A' && x <= 'Z' ? 26 * (x - 65) : 17 * 26;
+  int ys = y >= 'A' && y <= 'Z' ? y - 64 : 17;
+  return std::clamp(xs + ys, 1, 678);
+}
+
+TEST(Xhash, CallsWithoutASlashMatchTheFullRoutine) {
+  std::mt19937 random(11);
+  const std::string alphabet = "ABCXYZabcxyz0189 ?-\x80\xff";
+  for (int i = 0; i < 20000; ++i) {
+    std::string call;
+    for (int n = static_cast<int>(random() % 14); n > 0; --n)
+      call += alphabet[random() % alphabet.size()];
+    EXPECT_EQ(hashOf(call), referenceBucket(call)) << "'" << call << "'";
+  }
 }
 
 TEST(Xhash, BucketsFromLettersOnly) {
