@@ -92,6 +92,18 @@ class RecordEditor {
 
   void run() {
     std::string error;
+    // The file must be opened for writing before anything else, and end in a
+    // whole line as the logger leaves it (an end-of-file mark or a missing
+    // last line end, which both programs read, is put right first).
+    if (!file_.open(s_.contestFile(), error)) {
+      s_.tell(cannotWriteMessage(s_.contestFile(), error), 3);
+      return;
+    }
+    if (!file_.finishLastLine(error)) {
+      s_.beep();
+      s_.tell("Cannot edit " + s_.contestFile() + " - " + error, 3);
+      return;
+    }
     std::optional<size_t> qsos = qsosInFixedRecords(s_.contestFile());
     // A healthy file that changed since it was counted (the logger went on
     // with it) is read again, so the store and the records agree.
@@ -99,10 +111,6 @@ class RecordEditor {
     if (!qsos || *qsos != store_.size()) {
       s_.beep();
       s_.tell("Cannot edit " + s_.contestFile() + " - lines not 56 bytes", 3);
-      return;
-    }
-    if (!file_.open(s_.contestFile(), error)) {
-      s_.tell(cannotWriteMessage(s_.contestFile(), error), 3);
       return;
     }
     drawScreen();

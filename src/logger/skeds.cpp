@@ -1,5 +1,7 @@
 #include "logger/skeds.h"
 
+#include "core/contest_file.h"
+
 #include <algorithm>
 #include <fstream>
 
@@ -197,9 +199,13 @@ namespace qz {
 
 std::string SkedFilePath(const std::string& contestFilePath, const std::string& contest) {
   const std::string& p = contestFilePath;
-  if (p.size() >= 4 && (p.ends_with(".ALL") || p.ends_with(".all")))
-    return p.substr(0, p.size() - 4) + ".MMO";
-  return contest + ".MMO";
+  const std::string base = p.size() >= 4 && (p.ends_with(".ALL") || p.ends_with(".all"))
+                               ? p.substr(0, p.size() - 4)
+                               : contest;
+  // The side file under the case its name has (a FAT medium gives base.mmo);
+  // when there is none, or two names differ only by case, the name as made.
+  FileByName found = findIgnoringCase(base + ".MMO");
+  return found.exists && !found.ambiguous() ? found.path : base + ".MMO";
 }
 
 }  // namespace qz

@@ -107,7 +107,7 @@ std::string HomeCall(const std::string& call) {
 bool SecondFile::useDisk(const std::string& path, const std::function<void(int)>& progress,
                          std::string& error) {
   ignoreFileSizeSignal();
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) {
     error = std::strerror(errno);
     return false;
@@ -129,7 +129,7 @@ bool SecondFile::useDisk(const std::string& path, const std::function<void(int)>
 
 void SecondFile::beginLoad() {
   endLoad();
-  if (place_ == Place::Disk) loadFd_ = ::open(scratch_.c_str(), O_RDWR | O_CLOEXEC);
+  if (place_ == Place::Disk) loadFd_ = ::open(scratch_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
 }
 
 void SecondFile::endLoad() {
@@ -138,7 +138,7 @@ void SecondFile::endLoad() {
 }
 
 std::string SecondFile::readRecord(int bucket) const {
-  int fd = loadFd_ >= 0 ? loadFd_ : ::open(scratch_.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = loadFd_ >= 0 ? loadFd_ : ::open(scratch_.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   std::string record(kScratchSlots * kNameEntryLength, ' ');
   if (fd < 0) return record;
   ssize_t n = ::pread(fd, record.data(), record.size(), recordOffset(bucket));
@@ -162,7 +162,7 @@ bool SecondFile::add(const NameEntry& entry) {
     const size_t at = static_cast<size_t>(slot) * kNameEntryLength;
     if (record.compare(at, 12, std::string(12, ' ')) != 0) continue;
     record.replace(at, kNameEntryLength, text);
-    int fd = loadFd_ >= 0 ? loadFd_ : ::open(scratch_.c_str(), O_WRONLY | O_CLOEXEC);
+    int fd = loadFd_ >= 0 ? loadFd_ : ::open(scratch_.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return false;
     std::string error;
     bool ok = writeAll(fd, record + "\r\n", recordOffset(bucket), error);

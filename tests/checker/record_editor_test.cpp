@@ -64,6 +64,29 @@ TEST(RecordEditor, ChangingOneCharacterKeepsTheFileLength) {
   EXPECT_EQ(after, expected);
 }
 
+// A file that both programs read but whose end is not a whole line (an
+// end-of-file mark, the last CR LF missing) is put right, then edited.
+TEST(RecordEditor, AFileEndingInAnEndMarkOrAnUnendedLineIsEdited) {
+  for (const char* cut : {"\x1a", "\r\n"}) {
+    TempDir dir;
+    copyFixture(dir);
+    const std::string whole = dir.read("GB0ISL.ALL");
+    if (std::string(cut) == "\x1a")
+      dir.write("GB0ISL.ALL", whole + cut);
+    else
+      dir.write("GB0ISL.ALL", whole.substr(0, whole.size() - 2));
+    TestHost host;
+    editWith(host, [](TestHost& h) {
+      h.pressExtended(scan::End);
+      for (int i = 0; i < 9; ++i) h.pressExtended(scan::Left);  // column 45 of QSO 1
+      h.type("m").pressExtended(scan::Down);
+    });
+    std::string expected = whole;
+    expected[12 * 56 + 44] = 'M';
+    EXPECT_EQ(dir.read("GB0ISL.ALL"), expected) << (cut[0] == '\x1a' ? "Ctrl-Z" : "no CR LF");
+  }
+}
+
 // A file that grew since it was counted (the logger logged on) is read again
 // and edited, not refused as damaged.
 TEST(RecordEditor, AFileThatGrewIsReadAgain) {

@@ -300,6 +300,17 @@ TEST(Skeds, RandomSideFilesNeverCrash) {
 
 // The form through its keys: completion, refusals, Tab back, Minus, and the
 // line appended to the side file.
+// The side file is found whatever the case of its name, as the contest file is.
+TEST(Skeds, SideFileFoundWhateverTheCaseOfItsName) {
+  test::TempDir dir;
+  EXPECT_EQ(SkedFilePath("BASE.ALL", "BASE"), "BASE.MMO");  // none yet: the name as made
+  dir.write("base.mmo", "1530 G3ABC\r\n");
+  EXPECT_EQ(SkedFilePath("base.all", "BASE"), "base.mmo");
+  EXPECT_EQ(SkedFilePath("BASE.ALL", "BASE"), "base.mmo");
+  dir.write("BASE.MMO", "");
+  EXPECT_EQ(SkedFilePath("BASE.ALL", "BASE"), "BASE.MMO");  // two: never a guess
+}
+
 TEST(Skeds, EntryFormAppendsTheLine) {
   struct Case {
     const char* what;

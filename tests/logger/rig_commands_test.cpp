@@ -219,5 +219,50 @@ TEST(RigCommands, QuickMemoryEntryTakesTheRadiosMode) {
   EXPECT_TRUE(t.rig.ownQsy());
 }
 
+// A typed number that is both an earlier QSO and a frequency of 160, 80 or 40 m:
+// with the radio linked the operator says which is meant.
+TEST(RigCommands, EditOrQsyAsksWhichANumberMeans) {
+  for (const char* answer : {"q", "e"}) {
+    RigScreen t;
+    t.file.close();
+    std::string bytes;
+    for (int q = 1; q <= 1801; ++q) {
+      QsoEntry e;
+      e.call = "G" + std::to_string(q) + "AA";
+      e.band = 3;
+      e.mode = 1;
+      e.date = "220726";
+      e.time = "120000";
+      e.rstSent = e.rstRcvd = "599";
+      e.serial = "0001";
+      e.countryKey = "EU:G";
+      bytes += LogQso(t.log, e, t.ctx.own).record + "\r\n";
+    }
+    ContestHeader header;
+    header.qsoCount = 1801;
+    std::string head = formatHeader(header) + "\r\n";
+    for (int i = 0; i < kStationLines; ++i) head += std::string(kRecordLength, ' ') + "\r\n";
+    t.dir.write("TEST.ALL", head + bytes);
+    std::string error;
+    ASSERT_TRUE(t.file.open("TEST.ALL", error)) << error;
+    ASSERT_TRUE(RigLinked(t.ctx));
+
+    t.host.type("1801\r");
+    t.host.type(answer);
+    if (std::string(answer) == "e")
+      t.host.type("\x1b" "G1ZZZ\r");  // the edit form over QSO 1801: a new callsign
+    t.run_("");
+    const std::string file = t.dir.read("TEST.ALL");
+    const std::string call1801 = file.substr((12 + 1800) * kRecordBytes + 2, 12);
+    if (std::string(answer) == "q") {
+      EXPECT_EQ(t.radio.count("FA00001801000;"), 1) << "tuned to 1801 kHz";
+      EXPECT_EQ(call1801, "G1801AA     ");
+    } else {
+      EXPECT_EQ(t.radio.count("FA00001801000;"), 0);
+      EXPECT_EQ(call1801, "G1ZZZ       ");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz

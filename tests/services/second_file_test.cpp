@@ -122,6 +122,19 @@ TEST(SecondFile, FullDiskBucketDropsTheSixteenthEntry) {
   EXPECT_EQ(l.memory.LookupName("K25AB"), " Op15");
 }
 
+// A link planted in the scratch file's place is never followed: the file it
+// points to keeps its bytes, and the second file is refused a place on disk.
+TEST(SecondFile, ALinkInPlaceOfTheScratchFileIsNotFollowed) {
+  test::TempDir dir;
+  dir.write("CONTEST.ALL", "logged QSOs");
+  std::filesystem::create_symlink("CONTEST.ALL", "QZLOAD.TMP");
+  SecondFile disk;
+  std::string error;
+  EXPECT_FALSE(disk.useDisk("QZLOAD.TMP", nullptr, error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(dir.read("CONTEST.ALL"), "logged QSOs");
+}
+
 TEST(SecondFile, ScratchFileOfTheWrongSizeReadsAsEmptySlots) {
   Loaded l({"DL1AB Hans", "G4ABC Bob"});
   std::filesystem::resize_file("QZLOAD.TMP", 1000);  // cut short by something else

@@ -39,19 +39,26 @@ TEST(KeyLineOnTheRealClock, MarksAndSpacesHaveTheirComputedLengths) {
   // the letter gap (2 units) and word space (3 units) before that gap.
   const double dit = countSeconds(t.ditCount), dah = countSeconds(t.dahCount),
                gap = countSeconds(t.gapCount), letter = gap + 2 * unit, word = letter + 3 * unit;
-  // A loaded machine may wake a little late now and then; the benchmark
-  // holds the keyer to a tighter bound on a quiet one.
-  constexpr double kTolerance = 0.004;
+  // The keyer waits to absolute deadlines, so each change of the line is due
+  // at the sum of the computed lengths before it. It is never early; a loaded
+  // machine may wake late now and then (the next span is then shorter by as
+  // much), but a keyer whose timing is off drifts further from the schedule
+  // with every element. The benchmark holds it to a tight bound on a quiet machine.
+  constexpr double kEarly = 0.0005, kLate = 0.004;
+  double due = 0, at = 0;
   int late = 0;
   for (const test::KeyedSpan& s : spans) {
     const double want = s.mark ? (s.seconds < 2 * unit ? dit : dah)
                                : (s.seconds < 2 * unit     ? gap
                                   : s.seconds < 4.5 * unit ? letter
                                                            : word);
-    if (std::abs(s.seconds - want) > kTolerance) ++late;
-    EXPECT_GT(s.seconds, want - kTolerance) << (s.mark ? "mark " : "space ") << want;
+    due += want;
+    at += s.seconds;
+    EXPECT_GT(at, due - kEarly) << (s.mark ? "mark " : "space ") << want << " ended early";
+    if (at - due > kLate) ++late;
   }
-  EXPECT_LE(late, 1) << "of " << spans.size() << " marks and spaces";
+  EXPECT_LE(late, static_cast<int>(spans.size()) / 4)
+      << "of " << spans.size() << " changes of the line came late";
   EXPECT_FALSE(line.dtr);
 }
 
