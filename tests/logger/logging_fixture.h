@@ -1,7 +1,6 @@
 #pragma once
 // The logging screen over a new contest TEST.ALL in a temporary directory,
 // with the run on 20 m CW: the common ground of the logging-screen tests.
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,16 +11,6 @@
 #include "support/test_host.h"
 
 namespace qz::test {
-
-// A test host that lets a test step in whenever the program waits for a key.
-class HookHost : public TestHost {
- public:
-  Key readKey() override {
-    if (beforeKey) beforeKey();
-    return TestHost::readKey();
-  }
-  std::function<void()> beforeKey;
-};
 
 struct LoggingScreenFixture {
   TempDir dir;
