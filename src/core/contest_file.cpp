@@ -366,17 +366,25 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   return !sync || syncData(fd_, error);
 }
 
-bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
-                               std::string& error) {
-  if (fd_ < 0) {
+namespace {
+// The open file's status, or why there is none.
+bool statOpen(int fd, struct stat& st, std::string& error) {
+  if (fd < 0) {
     error = "the contest file is not open";
     return false;
   }
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
+  if (::fstat(fd, &st) != 0) {
     error = systemReason(errno);
     return false;
   }
+  return true;
+}
+}  // namespace
+
+bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
+                               std::string& error) {
+  struct stat st {};
+  if (!statOpen(fd_, st, error)) return false;
   for (const auto& [number, text] : records) {
     if (S_ISREG(st.st_mode) && number >= 1 &&
         static_cast<off_t>(number) * kRecordBytes > st.st_size) {
@@ -394,15 +402,8 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
 }
 
 bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
-  if (fd_ < 0) {
-    error = "the contest file is not open";
-    return false;
-  }
   struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    error = systemReason(errno);
-    return false;
-  }
+  if (!statOpen(fd_, st, error)) return false;
   if (!S_ISREG(st.st_mode)) return true;  // a device has no lines to keep
   const off_t wanted = static_cast<off_t>(std::max(lastRecord, 0)) * kRecordBytes;
   std::string bytes(static_cast<size_t>(std::min(wanted, st.st_size)), '\0');

@@ -7,6 +7,7 @@
 
 #include "core/write_retry.h"
 #include "logger/commands.h"
+#include "scoring/exchange_rules.h"
 #include "scoring/window_text.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
@@ -19,19 +20,6 @@ std::string trimmed(std::string_view s) {
   while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
   return std::string(s);
-}
-
-bool validCall(const std::string& call) {
-  if (call.size() < 3 || call.find(' ') != std::string::npos) return false;
-  if (call.find_first_of("?*") != std::string::npos) return true;
-  bool digit = false, letter = false;
-  for (char c : call) {
-    if (c >= '0' && c <= '9')
-      digit = true;
-    else if (c >= 'A' && c <= 'Z')
-      letter = true;
-  }
-  return digit && letter;
 }
 
 std::string withoutLeadingZeros(const std::string& digits) {
@@ -240,7 +228,7 @@ class EditForm {
       break;
     }
     call_ = text;
-    callGood_ = validCall(text);
+    callGood_ = validCallsign(text);
     if (endKey == 1 && allGood()) return Outcome{Leave::Apply};
     next = endKey == 1 && allButIota() ? FormField::Iota : firstReport();
     return std::nullopt;

@@ -8,6 +8,7 @@
 #include "logger/logging_screen.h"
 #include "toolkit/field_editor_words.h"
 #include "scoring/alerts.h"
+#include "scoring/exchange_rules.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
 
@@ -19,19 +20,6 @@ std::string twoDigits(long n) {
   return std::string{static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)};
 }
 
-bool validCall(const std::string& call) {
-  if (call.size() < 3 || call.find(' ') != std::string::npos) return false;
-  if (call.find_first_of("?*") != std::string::npos) return true;
-  bool digit = false, letter = false;
-  for (char c : call) {
-    if (c >= '0' && c <= '9')
-      digit = true;
-    else if (c >= 'A' && c <= 'Z')
-      letter = true;
-  }
-  return digit && letter;
-}
-
 bool inKhzRanges(int n) {
   return (n > 1800 && n < 2000) || (n > 3500 && n < 4000) || (n > 7000 && n < 7300);
 }
@@ -41,7 +29,7 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
   Screen& s = ctx.host.screen();
   EntryState& e = ctx.entry;
   e.call = call;
-  e.callGood = validCall(call);
+  e.callGood = validCallsign(call);
   if (call.size() > 2) {
     DupeResult d =
         DupeCheck(ctx.log, call, ctx.run.band, ctx.run.modeIndex, false, &s, ctx.messageColours);

@@ -12,6 +12,9 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
+
+#include "platform/line_io.h"
 
 namespace qz {
 
@@ -65,43 +68,23 @@ class PosixSerialLine : public SerialLine {
   PosixSerialLine& operator=(const PosixSerialLine&) = delete;
 
   bool write(const std::string& bytes) override {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && errno == EAGAIN) {
-        // The output buffer is full: wait for room, but not for ever.
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 2000) <= 0) return false;
-      } else {
-        if (n < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) gone_ = true;
-        return false;
-      }
-    }
-    return true;
+    // A full output buffer is waited on, but not for ever.
+    const line_io::WriteOutcome w = line_io::writeAll(
+        fd_, bytes, 2000, [this](const char* p, size_t n) { return ::write(fd_, p, n); });
+    if (w.refused && deviceGone(w.error)) gone_ = true;
+    return w.written;
   }
 
-  int available() override {
-    int n = 0;
-    if (ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
-    return n;
-  }
+  int available() override { return line_io::bytesWaiting(fd_); }
 
   std::string read(int max) override {
     if (max <= 0) return {};
-    std::string out(static_cast<size_t>(max), '\0');
-    ssize_t n;
-    do {
-      n = ::read(fd_, out.data(), out.size());
-    } while (n < 0 && errno == EINTR);
+    line_io::ReadOutcome r =
+        line_io::readUpTo(max, [this](char* p, size_t n) { return ::read(fd_, p, n); });
     // A line whose device went away (an unplugged adapter, a closed
     // pseudo-terminal) reads as an error from then on.
-    if (n < 0 && (errno == EIO || errno == ENXIO || errno == ENODEV)) gone_ = true;
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    if (r.result < 0 && deviceGone(r.error)) gone_ = true;
+    return std::move(r.bytes);
   }
 
   void setDtr(bool on) override { modemLine(TIOCM_DTR, on); }
@@ -121,6 +104,8 @@ class PosixSerialLine : public SerialLine {
   bool modemControl() override { return modemControl_; }
 
  private:
+  static bool deviceGone(int error) { return error == EIO || error == ENXIO || error == ENODEV; }
+
   void modemLine(int bit, bool on) {
     // Lines without modem control (a pseudo-terminal) just ignore it.
     ioctl(fd_, on ? TIOCMBIS : TIOCMBIC, &bit);

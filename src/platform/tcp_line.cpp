@@ -5,11 +5,13 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+
+#include "platform/line_io.h"
 
 namespace qz {
 
@@ -23,41 +25,24 @@ class TcpLine : public SerialLine {
   TcpLine& operator=(const TcpLine&) = delete;
 
   bool write(const std::string& bytes) override {
-    size_t done = 0;
-    while (done < bytes.size()) {
-      // MSG_NOSIGNAL: a server that went away gives an error, not SIGPIPE.
-      ssize_t n = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
-      if (n > 0) {
-        done += static_cast<size_t>(n);
-      } else if (n < 0 && errno == EINTR) {
-        continue;
-      } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-        pollfd p{fd_, POLLOUT, 0};
-        if (::poll(&p, 1, 500) <= 0) return false;
-      } else {
-        gone_ = true;
-        return false;
-      }
-    }
-    return true;
+    // MSG_NOSIGNAL: a server that went away gives an error, not SIGPIPE.
+    const line_io::WriteOutcome w = line_io::writeAll(
+        fd_, bytes, 500,
+        [this](const char* p, size_t n) { return ::send(fd_, p, n, MSG_NOSIGNAL); });
+    if (w.refused) gone_ = true;
+    return w.written;
   }
 
-  int available() override {
-    int n = 0;
-    if (ioctl(fd_, FIONREAD, &n) != 0 || n < 0) return 0;
-    return n;
-  }
+  int available() override { return line_io::bytesWaiting(fd_); }
 
   std::string read(int max) override {
     if (max <= 0) return {};
-    std::string out(static_cast<size_t>(max), '\0');
-    ssize_t n;
-    do {
-      n = ::recv(fd_, out.data(), out.size(), 0);
-    } while (n < 0 && errno == EINTR);
-    if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) gone_ = true;
-    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-    return out;
+    line_io::ReadOutcome r =
+        line_io::readUpTo(max, [this](char* p, size_t n) { return ::recv(fd_, p, n, 0); });
+    // The end of the stream or an error other than nothing to read: the server is gone.
+    if (r.result == 0 || (r.result < 0 && r.error != EAGAIN && r.error != EWOULDBLOCK))
+      gone_ = true;
+    return std::move(r.bytes);
   }
 
   void setDtr(bool) override {}

@@ -32,6 +32,19 @@ bool knownContinent(std::string_view letters) {
 
 bool threeDigitReport(std::string_view mode) { return mode == "CW" || mode == "RTTY"; }
 
+bool validCallsign(const std::string& call) {
+  if (call.size() < 3 || call.find(' ') != std::string::npos) return false;
+  if (call.find_first_of("?*") != std::string::npos) return true;
+  bool digit = false, letter = false;
+  for (char c : call) {
+    if (c >= '0' && c <= '9')
+      digit = true;
+    else if (c >= 'A' && c <= 'Z')
+      letter = true;
+  }
+  return digit && letter;
+}
+
 std::string defaultReport(std::string_view mode) { return threeDigitReport(mode) ? "599" : "59"; }
 
 bool RstCheck(std::string_view report, std::string_view mode) {

@@ -12,6 +12,10 @@ namespace qz {
 
 inline constexpr int kMaxIslandNumber = 999;
 
+// A callsign worth logging: three characters or more, no blank, and a digit and
+// a letter, unless it holds a "?" or a "*".
+bool validCallsign(const std::string& call);
+
 // True for the modes whose report has a tone digit (599): CW and RTTY.
 bool threeDigitReport(std::string_view mode);
 // The report a mode starts from: "599" for CW and RTTY, "59" otherwise.

@@ -45,4 +45,12 @@ std::vector<std::string> manyRecords(int n) {
   return records;
 }
 
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
+    lines.push_back(bytes.substr(start, end - start));
+  return lines;
+}
+
 }  // namespace qz::check::test

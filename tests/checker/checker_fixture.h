@@ -26,6 +26,9 @@ inline void copyFixture(const qz::test::TempDir& dir) {
   dir.write("GB0ISL.OPR", fixtureBytes("GB0ISL.OPR"));
 }
 
+// The lines of a report's bytes, each ended by CR LF (a last unended piece is left out).
+std::vector<std::string> linesOf(const std::string& bytes);
+
 inline CheckLog fixtureLog() { return loadContest(fixtureBytes("GB0ISL.ALL")).log; }
 
 struct Qso {

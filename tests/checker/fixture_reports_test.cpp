@@ -11,13 +11,10 @@
 namespace qz::check::test {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  EXPECT_EQ(start, bytes.size()) << "the file must end with CR LF";
-  return lines;
+// The report's lines; the file must end with its last line's CR LF.
+std::vector<std::string> endedLines(const std::string& bytes) {
+  EXPECT_TRUE(bytes.empty() || bytes.ends_with("\r\n")) << "the file must end with CR LF";
+  return linesOf(bytes);
 }
 
 class FixtureReports : public ::testing::Test {
@@ -41,7 +38,7 @@ TEST_F(FixtureReports, EveryReportMatchesItsExpectedBytes) {
 }
 
 TEST_F(FixtureReports, EntryFileLinesByHand) {
-  auto lines = linesOf(dir.read("GB0ISL.LOG"));
+  auto lines = endedLines(dir.read("GB0ISL.LOG"));
   ASSERT_EQ(lines.size(), 30u);
   for (const auto& l : lines) EXPECT_EQ(l.size(), 110u);
   // QSO 2: 20 m CW multiplier, first operator of the operator file.
@@ -56,7 +53,7 @@ TEST_F(FixtureReports, EntryFileLinesByHand) {
 }
 
 TEST_F(FixtureReports, PrintFileLinesByHand) {
-  auto lines = linesOf(dir.read("GB0ISL.PRT"));
+  auto lines = endedLines(dir.read("GB0ISL.PRT"));
   EXPECT_EQ(lines[0], "Call : GB0ISL        IOTA Contest  All Bands                 Page 1  of 1       ");
   EXPECT_EQ(lines[3], "  Date     GMT   MHz      Station      Sent     Rcvd           Mults   Pts      ");
   EXPECT_EQ(lines[5], "26-Jul-26  1201   14  CW  DL1ABC       599 001  599 012                  3      ");
@@ -68,7 +65,7 @@ TEST_F(FixtureReports, PrintFileLinesByHand) {
 }
 
 TEST_F(FixtureReports, SummarySheetByHand) {
-  auto lines = linesOf(dir.read("GB0ISL.SUM"));
+  auto lines = endedLines(dir.read("GB0ISL.SUM"));
   // MIX without a factor on line 11: 20 multipliers x 333 points.
   EXPECT_EQ(lines[2], "Callsign:  GB0ISL                     Total Claimed Score      6660");
   EXPECT_EQ(lines[19], "     Valid QSOs SSB     2       2       3       1       2        10");
@@ -80,7 +77,7 @@ TEST_F(FixtureReports, SummarySheetByHand) {
 }
 
 TEST_F(FixtureReports, DupeSheetAndMultSummaryByHand) {
-  auto dup = linesOf(dir.read("GB0ISL.DUP"));
+  auto dup = endedLines(dir.read("GB0ISL.DUP"));
   ASSERT_EQ(dup.size(), 5u * 66u) << "one page for each of the five bands";
   EXPECT_EQ(dup[0], "GB0ISL  Sorted Checklist for  10 Metres    * = Dupe    Page 1 ");
   // 10 m: JA6ZZZ, VK9XX (010 SSB), VK9XX (012 CW), ZL7AA: 2 rows, column 1 holds two.
@@ -91,13 +88,13 @@ TEST_F(FixtureReports, DupeSheetAndMultSummaryByHand) {
   EXPECT_EQ(dup[2 * 66 + 4], " 001 CW  DL1ABC        005 SSB G4XYZ         020 SSB*OH0Z         ");
   EXPECT_EQ(dup[2 * 66 + 5].substr(0, 22), " 009 CW *DL1ABC       ");
   EXPECT_EQ(dup[2 * 66 + 8], " 004 SSB EA8XYZ       " + std::string(30, ' '));
-  auto mul = linesOf(dir.read("GB0ISL.MUL"));
+  auto mul = endedLines(dir.read("GB0ISL.MUL"));
   EXPECT_EQ(mul[13], "GB0ISL   -   IOTA Multipliers for 20m Metres");
   EXPECT_EQ(mul[15], "AF004 CW   AF004 SSB  EU002 SSB  EU005 SSB  EU015 CW   EU024 CW   NA010 CW   ");
 }
 
 TEST_F(FixtureReports, AdifBlockByHand) {
-  auto lines = linesOf(dir.read("GB0ISL.ADI"));
+  auto lines = endedLines(dir.read("GB0ISL.ADI"));
   EXPECT_EQ(lines[1], "Exported 30 Records");
   EXPECT_EQ(lines[5], "<Contest_ID:17>RSGB IOTA Contest");
   EXPECT_EQ(lines[7], "<IOTA:6>EU-005");
@@ -109,7 +106,7 @@ TEST_F(FixtureReports, AdifBlockByHand) {
 }
 
 TEST_F(FixtureReports, CabrilloLineByLine) {
-  auto lines = linesOf(dir.read("GB0ISL.CBR"));
+  auto lines = endedLines(dir.read("GB0ISL.CBR"));
   ASSERT_GE(lines.size(), 22u);
   std::vector<std::string> header(lines.begin(), lines.begin() + 20);
   EXPECT_EQ(header, (std::vector<std::string>{

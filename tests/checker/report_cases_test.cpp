@@ -11,14 +11,6 @@
 namespace qz::check::test {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  for (size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2)
-    lines.push_back(bytes.substr(start, end - start));
-  return lines;
-}
-
 TEST(EntryFile, TheWorkedExampleLine) {
   Qso q;  // 20 m CW, 15 July 1997 12:34:56, QSO 7, serial 0123
   q.number = 7;

@@ -84,15 +84,7 @@ bool LoggerInTmux::step(const std::string& text, const std::string& name, std::s
   return false;
 }
 
-bool LoggerInTmux::createContest(const std::string& call, const std::string& name,
-                                 bool reportsFixed, std::string& failedAt) {
-  if (!step("Press any key", "the contest types", failedAt)) return false;
-  tmux_->sendText(" ");
-  if (!step("IOTA and DXCC data loaded", "the station form", failedAt)) return false;
-  // Call, name, five address lines, mode category, own island, single operator.
-  tmux_->sendText(call + "\r" + name + "\r\r\r\r\r\rcw\reu5\rs\r");
-  if (!step("Finished ?", "the end of the form", failedAt)) return false;
-  tmux_->sendText("\r");
+bool LoggerInTmux::answerStartQuestions(bool reportsFixed, std::string& failedAt) {
   if (!step("Metres or MHz", "the band question", failedAt)) return false;
   tmux_->sendText("20\r");
   if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
@@ -103,6 +95,19 @@ bool LoggerInTmux::createContest(const std::string& call, const std::string& nam
   tmux_->sendText(reportsFixed ? "\r" : "n\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;
   tmux_->sendText("\r");
+  return true;
+}
+
+bool LoggerInTmux::createContest(const std::string& call, const std::string& name,
+                                 bool reportsFixed, std::string& failedAt) {
+  if (!step("Press any key", "the contest types", failedAt)) return false;
+  tmux_->sendText(" ");
+  if (!step("IOTA and DXCC data loaded", "the station form", failedAt)) return false;
+  // Call, name, five address lines, mode category, own island, single operator.
+  tmux_->sendText(call + "\r" + name + "\r\r\r\r\r\rcw\reu5\rs\r");
+  if (!step("Finished ?", "the end of the form", failedAt)) return false;
+  tmux_->sendText("\r");
+  if (!answerStartQuestions(reportsFixed, failedAt)) return false;
   if (!waitForEntry(1)) {
     failedAt = "the logging screen\n" + tmux_->pane();
     return false;
@@ -115,16 +120,7 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   // The form as it stands: call, name, five address lines, island, S/M, and
   // Y to "Finished ?".
   tmux_->sendText("\r\r\r\r\r\r\r\r\r\r");
-  if (!step("Metres or MHz", "the band question", failedAt)) return false;
-  tmux_->sendText("20\r");
-  if (!step("CW Port COM0,1,2,3,4 ?", "the CW port question", failedAt)) return false;
-  tmux_->sendText("\r");
-  if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
-  tmux_->sendText("\r");
-  if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
-  tmux_->sendText("\r");
-  if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;
-  tmux_->sendText("\r");
+  if (!answerStartQuestions(true, failedAt)) return false;
   if (!waitForEntry(nextQso)) {
     failedAt = "the logging screen at QSO " + std::to_string(nextQso) + "\n" + tmux_->pane();
     return false;

@@ -61,6 +61,9 @@ class LoggerInTmux {
  private:
   bool step(const std::string& text, const std::string& name, std::string& failedAt,
             double timeoutSeconds = 60);
+  // The start-up questions from the band to real-time logging: 20 m, no CW or
+  // rig port, reports fixed or not, logging in real time.
+  bool answerStartQuestions(bool reportsFixed, std::string& failedAt);
 
   std::filesystem::path dir_;
   std::unique_ptr<TmuxSession> tmux_;

@@ -6,6 +6,7 @@
 #include "core/contest_file.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "logging_fixture.h"
 #include "services/second_file.h"
 #include "station/keyer.h"
 #include "support/test_host.h"
@@ -15,30 +16,10 @@ namespace {
 
 constexpr int kAltF2 = scan::AltF1 + 1;
 
-struct KeyedLogger {
-  test::TempDir dir;
-  test::TestHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-  Configuration config;
-  CommandSettings settings;
+struct KeyedLogger : test::LoggingScreenFixture {
   Keyer keyer{host, config};
 
   KeyedLogger() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    run.modeText = "CW";
-    run.modeIndex = 1;
-    run.modeCategory = "CW";
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = [](const std::string& call) -> CountryFound {
       if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
@@ -48,17 +29,11 @@ struct KeyedLogger {
     config.cwPort = 1;
     config.keyCal = 100;
     config.devices.com[0] = "/dev/ttyCW";
-    settings.config = &config;
-    ctx.commandSettings = &settings;
     ctx.keyer = &keyer;
   }
   bool loggedUntilEnd(const std::string& tail) {
     host.type(tail);
-    try {
-      return RunLoggingScreen(ctx) == LoopExit::End;
-    } catch (const test::ScriptExhausted&) {
-      return false;
-    }
+    return runScreen() == LoopExit::End;
   }
   std::string sent() {
     const auto& line = *host.serialLines.at("/dev/ttyCW");

@@ -8,6 +8,7 @@
 #include "logger/logging_screen_session.h"
 #include "logger/setup_questions.h"
 #include "logger/startup_parts.h"
+#include "logging_fixture.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -328,36 +329,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.typed; });
 
 // The commands as the logging screen reaches them.
-struct OnScreen {
-  test::TempDir dir;
-  test::TestHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-  Configuration config;
-  CommandSettings settings;
-
-  OnScreen() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    applyMode(run, "CW");
-    run.modeCategory = "CW";
-    ctx.own = {"G4ZZZ", "", "EU:G"};
-    settings.config = &config;
-    ctx.commandSettings = &settings;
-  }
-  void type(const std::string& keys) {
-    host.type(keys);
-    EXPECT_THROW(RunLoggingScreen(ctx), test::ScriptExhausted);
-  }
+struct OnScreen : test::LoggingScreenFixture {
+  OnScreen() { ctx.own = {"G4ZZZ", "", "EU:G"}; }
+  void type(const std::string& keys) { runOut(keys); }
 };
 
 TEST(CommandsOnTheLoggingScreen, BandWordChangesTheBandOnTheEntryLine) {

@@ -4,6 +4,7 @@
 
 #include "core/contest_file.h"
 #include "logger/commands.h"
+#include "logging_fixture.h"
 #include "support/log_consistency.h"
 #include "support/test_host.h"
 
@@ -13,16 +14,6 @@ namespace {
 constexpr int kUp = 72, kDown = 80, kPgUp = 73, kPgDn = 81, kF1 = 59, kF2 = 60;
 const int kAltY = scan::altLetter('Y');
 
-// A test host that lets a test step in whenever the program waits for a key.
-class HookHost : public test::TestHost {
- public:
-  Key readKey() override {
-    if (beforeKey) beforeKey();
-    return TestHost::readKey();
-  }
-  std::function<void()> beforeKey;
-};
-
 CountryFound countryOf(const std::string& call) {
   if (call.rfind("EA8", 0) == 0) return {1, "Canary Islands", "AF", "AF:EA8"};
   if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
@@ -31,27 +22,10 @@ CountryFound countryOf(const std::string& call) {
 }
 
 // The logging screen over a new contest TEST.ALL in a temporary directory.
-struct Logger {
-  test::TempDir dir;
-  HookHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-
+struct Logger : test::LoggingScreenFixture {
   explicit Logger(char rstAlways = 'Y') {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    run.modeText = "CW";
-    run.modeIndex = 1;
-    run.modeCategory = "CW";
+    // These tests run the screen without command settings.
+    ctx.commandSettings = nullptr;
     run.rstAlways = rstAlways;
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = countryOf;
@@ -67,13 +41,7 @@ struct Logger {
     return *this;
   }
   // Runs the screen on the queued keys; false when the script ran out first.
-  bool run_() {
-    try {
-      return RunLoggingScreen(ctx) == LoopExit::End;
-    } catch (const test::ScriptExhausted&) {
-      return false;
-    }
-  }
+  bool run_() { return runScreen() == LoopExit::End; }
   bool end() {
     host.type("END\r");
     return run_();

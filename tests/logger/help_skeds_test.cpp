@@ -11,6 +11,7 @@
 #include "core/contest_file.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "logging_fixture.h"
 #include "scoring/partial_check.h"
 #include "support/test_host.h"
 
@@ -18,55 +19,22 @@ namespace qz {
 namespace {
 
 // The logging screen over a new contest TEST.ALL in a temporary directory.
-struct Logger {
-  test::TempDir dir;
-  test::TestHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-  Configuration config;
-  CommandSettings settings;
-
+struct Logger : test::LoggingScreenFixture {
   Logger() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    run.modeText = "CW";
-    run.modeIndex = 1;
-    run.modeDigit = '0';
-    run.modeCategory = "CW";
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = [](const std::string& call) -> CountryFound {
       if (call.rfind("G", 0) == 0) return {3, "England", "EU", "EU:G"};
       return {2, "Germany", "EU", "EU:DL"};
     };
     ctx.islandName = [](const std::string&) { return std::string("An Island"); };
-    settings.config = &config;
-    ctx.commandSettings = &settings;
     ctx.partial.databasePath = "./MASTER.DTA";  // the test directory's own, if any
   }
 
   std::optional<LoopExit> type(const std::string& keys) {
     host.type(keys);
-    try {
-      return RunLoggingScreen(ctx);
-    } catch (const test::ScriptExhausted&) {
-      return std::nullopt;
-    }
+    return runScreen();
   }
   std::string text(int row, int col, int width) { return host.screen().text(row, col, width); }
-  CommandAction word(const std::string& w) {
-    CommandContext c(host, run, ctx.soundOn, insert, settings);
-    c.logging = &ctx;
-    return DispatchWord(c, w);
-  }
 };
 
 std::string numberedLines(int n) {

@@ -9,44 +9,17 @@
 
 #include "core/contest_file.h"
 #include "logger/setup_questions.h"
+#include "logging_fixture.h"
 #include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
 namespace {
 
-// A test host that lets a test step in whenever the program waits for a key.
-class HookHost : public test::TestHost {
- public:
-  Key readKey() override {
-    if (beforeKey) beforeKey();
-    return TestHost::readKey();
-  }
-  std::function<void()> beforeKey;
-};
-
-// The logging screen over a new contest TEST.ALL in a temporary directory.
-struct Logger {
-  test::TempDir dir;
-  HookHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-
+struct Logger : test::LoggingScreenFixture {
   Logger() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    run.modeText = "CW";
-    run.modeIndex = 1;
-    run.modeCategory = "CW";
+    // These tests run the screen without command settings.
+    ctx.commandSettings = nullptr;
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = [](const std::string& call) -> CountryFound {
       if (call.rfind("EA8", 0) == 0) return {1, "Canary Islands", "AF", "AF:EA8"};
@@ -60,11 +33,7 @@ struct Logger {
   // Runs the screen on the keys; nullopt when the script ran out first.
   std::optional<LoopExit> type(const std::string& keys) {
     host.type(keys);
-    try {
-      return RunLoggingScreen(ctx);
-    } catch (const test::ScriptExhausted&) {
-      return std::nullopt;
-    }
+    return runScreen();
   }
   std::string fileBytes() const { return dir.read("TEST.ALL"); }
 };

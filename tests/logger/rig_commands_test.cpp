@@ -6,6 +6,7 @@
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
+#include "logging_fixture.h"
 #include "station/rig.h"
 #include "support/test_host.h"
 #include "toolkit/error_beep.h"
@@ -43,32 +44,12 @@ struct Radio {
   }
 };
 
-struct RigScreen {
-  test::TempDir dir;
-  test::TestHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-  Configuration config;
-  CommandSettings settings;
+struct RigScreen : test::LoggingScreenFixture {
   Rig rig;
   Radio radio;
 
   RigScreen() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
-    run.band = 3;
-    applyMode(run, "CW");
     run.modeCategory = "MIX";
-    settings.config = &config;
-    ctx.commandSettings = &settings;
     rig.setPort(2, kDevice, LineSettings{9600, 'N', 8, 2});
     RadioParameters p;
     p.family = RigFamily::K;
@@ -83,15 +64,7 @@ struct RigScreen {
     host.idlePollLimit = 6000;  // six idle seconds, then the script has run out
   }
   // The logging screen with the keys typed, until the script runs out.
-  void run_(const std::string& keys) {
-    host.type(keys);
-    EXPECT_THROW(RunLoggingScreen(ctx), test::ScriptExhausted);
-  }
-  CommandAction word(const std::string& w) {
-    CommandContext c(host, run, ctx.soundOn, insert, settings);
-    c.logging = &ctx;
-    return DispatchWord(c, w);
-  }
+  void run_(const std::string& keys) { runOut(keys); }
 };
 
 TEST(RigCommands, LinkSwitchesTheLink) {

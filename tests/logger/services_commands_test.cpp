@@ -8,59 +8,26 @@
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
+#include "logging_fixture.h"
 #include "support/test_host.h"
 
 namespace qz {
 namespace {
 
-// A test host that shows the test what the screen held before each key.
-class WatchedHost : public test::TestHost {
- public:
-  Key readKey() override {
-    if (beforeKey) beforeKey();
-    return TestHost::readKey();
-  }
-  std::function<void()> beforeKey;
-};
-
-struct Services {
-  test::TempDir dir;
-  WatchedHost host;
-  FieldEditorShared editor;
-  int insert = 0;
-  RunState run;
-  ContestLog log;
-  ContestFile file;
-  OperatingTime operatingTime{ContestHeader{}};
-  WindowSet windows{host, log};
-  LoggingContext ctx{host, editor, insert, run, log, file, operatingTime, windows};
-  Configuration config;
-  CommandSettings settings;
-
+// The host shows the test what the screen held before each key (beforeKey).
+struct Services : test::LoggingScreenFixture {
   Services() {
-    std::string error;
-    EXPECT_TRUE(ContestFile::create("TEST.ALL", "V1.00", error)) << error;
-    EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
-    run.contest = "TEST";
     run.directory = dir.path().string();
-    run.band = 3;
-    applyMode(run, "CW");
-    run.modeCategory = "CW";
     ctx.own = {"G4ZZZ", "", "EU:G"};
     ctx.lookupCountry = [](const std::string& call) -> CountryFound {
       if (call.rfind("DL", 0) == 0) return {2, "Germany", "EU", "EU:DL"};
       return {1, "Somewhere", "EU", "EU:F"};
     };
     ctx.islandName = [](const std::string&) { return std::string("An Island"); };
-    settings.config = &config;
-    ctx.commandSettings = &settings;
     host.idlePollLimit = 1000;  // a second of waiting ends the script
   }
   // Runs the logging screen until the keys run out.
-  void type(const std::string& keys) {
-    host.type(keys);
-    EXPECT_THROW(RunLoggingScreen(ctx), test::ScriptExhausted);
-  }
+  void type(const std::string& keys) { runOut(keys); }
   void press(int scanCode) { host.pressExtended(scanCode); }
   std::string at(int row, int col, int width) { return host.screen().text(row, col, width); }
 };

@@ -11,6 +11,18 @@
 namespace qz {
 namespace {
 
+TEST(ValidCallsign, NeedsADigitAndALetterUnlessWildcarded) {
+  struct Case {
+    std::string call;
+    bool good;
+  };
+  for (const Case& c : {Case{"DL1AB", true}, Case{"G4ZZZ/P", true}, Case{"4X4", true},
+                        Case{"DL", false}, Case{"DLABC", false}, Case{"12345", false},
+                        Case{"DL1 AB", false}, Case{"dl1ab", false}, Case{"DL?", true},
+                        Case{"*AB", true}, Case{"?A", false}, Case{"", false}})
+    EXPECT_EQ(validCallsign(c.call), c.good) << c.call;
+}
+
 TEST(RstCheck, ReportsByMode) {
   struct Case {
     const char* report;

@@ -15,18 +15,8 @@ namespace {
 
 constexpr const char* kCwDevice = "/dev/ttyCW";
 
-// A test host that lets a test look at the screen whenever a key is read.
-class StepHost : public test::TestHost {
- public:
-  Key readKey() override {
-    if (beforeKey) beforeKey();
-    return TestHost::readKey();
-  }
-  std::function<void()> beforeKey;
-};
-
 struct KeyerBench {
-  StepHost host;
+  test::HookHost host;
   Configuration config;
   std::unique_ptr<Keyer> keyer;
   int beeps = 0;

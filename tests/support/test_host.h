@@ -160,6 +160,16 @@ class TestHost : public Host {
   long idlePolls_ = 0;
 };
 
+// A test host that lets a test step in whenever the program waits for a key.
+class HookHost : public TestHost {
+ public:
+  Key readKey() override {
+    if (beforeKey) beforeKey();
+    return TestHost::readKey();
+  }
+  std::function<void()> beforeKey;
+};
+
 // A fresh temporary directory that is the current directory for its lifetime.
 class TempDir {
  public:
