@@ -70,7 +70,7 @@ TEST(KeyerWithBadSettings, PortsThatCannotKeyAreNoCwPort) {
   int master = -1, slave = -1;
   char name[256];
   ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  for (const std::string device :
+  for (const std::string& device :
        {std::string("/dev/qz-no-such-port"), std::string(name), std::string("/etc/hostname")}) {
     RealSerialHost host;
     Configuration config;
