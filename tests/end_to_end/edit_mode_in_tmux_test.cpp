@@ -104,6 +104,10 @@ TEST(EditModeInTmux, KilledDuringARunOfEditsLeavesWholeRecords) {
     tmux.sendText(std::to_string(1 + i % 6) + "\r");
     tmux.sendKeys({i % 3 == 0 ? "F1" : "F2", "M-y"});
   }
+  // The kill comes once the first moves are on disk, while later ones are
+  // still being typed and written.
+  for (int i = 0; i < 600 && dir.read("KILLED.ALL") == before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
   ASSERT_TRUE(logger.kill());
 
