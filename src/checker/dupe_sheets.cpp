@@ -1,6 +1,8 @@
 #include "checker/dupe_sheets.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 #include "checker/report_text.h"
 
@@ -8,26 +10,56 @@ namespace qz::check {
 
 namespace {
 
-// The sortable entry: callsign (12), QSO number (4), mode (3), dupe mark, band (4).
-std::string entryOf(const std::string& r, bool withBand) {
-  std::string e(fieldOf(r, rec::Call));
-  e += fieldOf(r, rec::QsoNumber);
-  e += isSsb(r) ? "SSB" : "CW ";
+// The sortable entry: callsign (12), QSO number (4), mode (3), dupe mark, band (4),
+// held in place rather than as a string of its own: a sheet sorts 11,000 of them.
+struct Entry {
+  std::array<char, 24> bytes{};
+  size_t size = 0;
+
+  std::string_view text() const { return {bytes.data(), size}; }
+  void add(std::string_view part) {
+    part = part.substr(0, bytes.size() - size);
+    std::char_traits<char>::copy(bytes.data() + size, part.data(), part.size());
+    size += part.size();
+  }
+  // Ordered as their texts compare.
+  bool operator<(const Entry& other) const { return text() < other.text(); }
+};
+
+Entry entryOf(const std::string& r, bool withBand) {
+  Entry e;
+  e.add(fieldOf(r, rec::Call));
+  e.add(fieldOf(r, rec::QsoNumber));
+  e.add(isSsb(r) ? "SSB" : "CW ");
   std::string_view flag = fieldOf(r, rec::Dupe);
-  e += flag == "D" ? '*' : flag[0];
-  if (withBand) e += " " + std::string(bandMetres(bandIndex(r))) + "m";
+  const char mark = flag == "D" ? '*' : flag[0];
+  e.add(std::string_view(&mark, 1));
+  if (withBand) {
+    e.add(" ");
+    e.add(bandMetres(bandIndex(r)));
+    e.add("m");
+  }
   return e;
 }
 
-std::string cellOf(const std::string& e, bool withBand) {
-  std::string number = blankLeadingZero(e.substr(12, 4));
-  std::string modeAndMark = e.substr(16, 4);
-  std::string call = e.substr(0, 12);
-  if (withBand) return number + " " + e.substr(20, 4) + " " + modeAndMark + call + "  ";
-  return number + " " + modeAndMark + call + " ";
+// One cell of a sheet: the number with a blank for its leading zero, the band
+// on the all-bands sheet, the mode and dupe mark, the callsign.
+void appendCell(std::string& out, const Entry& entry, bool withBand) {
+  const std::string_view e = entry.text();
+  const size_t number = out.size();
+  out += e.substr(12, 4);
+  if (out.size() > number && out[number] == '0') out[number] = ' ';
+  out += ' ';
+  if (withBand) {
+    out += e.substr(20, 4);
+    out += ' ';
+  }
+  out += e.substr(16, 4);
+  out += e.substr(0, 12);
+  out += withBand ? "  " : " ";
 }
 
-void writePage(std::string& out, const std::vector<std::string>& entries, size_t first, size_t n,
+void writePage(std::string& out, const std::vector<Entry>& entries, size_t first, size_t n,
                bool withBand, const std::string& title) {
   out += title;
   out += kCrLf;
@@ -39,8 +71,12 @@ void writePage(std::string& out, const std::vector<std::string>& entries, size_t
     start[c] = c == 0 ? 0 : start[c - 1] + size[c - 1];
   }
   for (size_t row = 0; row < rows; ++row) {
-    for (size_t c = 0; c < 3; ++c)
-      out += row < size[c] ? cellOf(entries[first + start[c] + row], withBand) : std::string(15, ' ');
+    for (size_t c = 0; c < 3; ++c) {
+      if (row < size[c])
+        appendCell(out, entries[first + start[c] + row], withBand);
+      else
+        out.append(15, ' ');
+    }
     out += kCrLf;
   }
   for (size_t i = rows; i < static_cast<size_t>(kDupePageLines - 4); ++i) out += kCrLf;
@@ -52,7 +88,8 @@ DupeSheets dupeSheetsText(const CheckLog& log, bool byBand) {
   DupeSheets sheets;
   const bool withBand = !byBand;
   for (int band = byBand ? 1 : 0; band <= (byBand ? kBands : 0); ++band) {
-    std::vector<std::string> entries;
+    std::vector<Entry> entries;
+    entries.reserve(log.qsos.size());
     for (const std::string& r : log.qsos)
       if (band == 0 || bandIndex(r) == band) entries.push_back(entryOf(r, withBand));
     std::sort(entries.begin(), entries.end());
