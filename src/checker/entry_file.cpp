@@ -64,21 +64,25 @@ std::string entryFileText(const CheckLog& log, const std::vector<OperatorEntry>&
     int band = bandIndex(r);
     bool dupe = fieldOf(r, rec::Dupe) == "D";
     bool mult = multFlagSet(r);
-    ColumnLine line(kEntryLineWidth);
-    line.put(1, std::string(date.substr(4, 2)) + std::string(date.substr(2, 2)) + std::string(date.substr(0, 2)));
+    ColumnLine line(out, kEntryLineWidth);
+    line.put(1, date.substr(4, 2), date.substr(2, 2), date.substr(0, 2));
     line.put(8, fieldOf(r, rec::Time).substr(0, 4));
     line.put(13, bandMhz(band));
     std::string_view mode = fieldOf(r, rec::Mode);
     line.put(18, mode == "0" ? "A1A" : mode == "1" ? "J3E" : "   ");
     line.put(22, fieldOf(r, rec::Call));
     line.put(38, fieldOf(r, rec::RstSent));
-    line.put(42, blankLeadingZero(fieldOf(r, rec::QsoNumber)));
+    line.putBlankingZero(42, fieldOf(r, rec::QsoNumber));
     line.put(47, fieldOf(r, rec::RstRcvd));
-    line.put(51, blankLeadingZero(fieldOf(r, rec::Serial)));
+    line.putBlankingZero(51, fieldOf(r, rec::Serial));
     if (mult && band > 0) line.put(56, picture(++multCount[static_cast<size_t>(band - 1)], 3));
-    std::string points(fieldOf(r, rec::Points));
-    if (valueOf(points) < 10) points = blankLeadingZero(points);
-    line.put(63, dupe ? " 0" : points);
+    std::string_view points = fieldOf(r, rec::Points);
+    if (dupe)
+      line.put(63, " 0");
+    else if (valueOf(points) < 10)
+      line.putBlankingZero(63, points);
+    else
+      line.put(63, points);
     if (multi) {
       if (valueOf(fieldOf(r, rec::QsoNumber)) == nextChange && taken < operators.size()) {
         current = padRight(operators[taken].call, 6);
@@ -92,7 +96,6 @@ std::string entryFileText(const CheckLog& log, const std::vector<OperatorEntry>&
       line.put(79, "Dupe");
     else if (mult)
       line.put(79, mode == "1" ? "SSB Multiplier" : "CW  Multiplier");
-    out += line.str();
     out += kCrLf;
   }
   return out;

@@ -1,6 +1,7 @@
 #include "checker/report_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 #include "toolkit/number_format.h"
@@ -10,6 +11,18 @@ namespace qz::check {
 std::string usualNumber(long long value) { return basicNumber(static_cast<long>(value)); }
 
 std::string picture(long long value, int width) {
+  // Integers a double holds exactly print as "%*.0f" prints them, without
+  // the trip through floating point.
+  constexpr long long kExact = 1LL << 53;
+  if (value > -kExact && value < kExact) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    const size_t n = static_cast<size_t>(end - digits);
+    const size_t w = static_cast<size_t>(std::max(width, 1));
+    std::string out(n < w ? w - n : 0, ' ');
+    out.append(digits, n);
+    return out;
+  }
   return qz::picture(static_cast<double>(value), std::string(static_cast<size_t>(std::max(width, 1)), '#'));
 }
 
@@ -48,21 +61,6 @@ std::string blankLeadingZero(std::string_view field) {
   std::string out(field);
   if (!out.empty() && out[0] == '0') out[0] = ' ';
   return out;
-}
-
-ColumnLine& ColumnLine::put(size_t column, std::string_view text) {
-  if (column == 0) return *this;
-  size_t at = column - 1;
-  if (text_.size() < at + text.size()) text_.resize(at + text.size(), ' ');
-  // An overwrite of the same length: a plain move of the bytes (text may lie
-  // in the line itself, which move allows).
-  std::char_traits<char>::move(text_.data() + at, text.data(), text.size());
-  return *this;
-}
-
-ColumnLine& ColumnLine::putEndingAt(size_t column, std::string_view text) {
-  if (text.size() > column) return put(1, text);
-  return put(column + 1 - text.size(), text);
 }
 
 }  // namespace qz::check

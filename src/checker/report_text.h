@@ -27,18 +27,43 @@ std::string padLeft(std::string_view text, size_t width);
 // (0123 -> " 123", 0007 -> " 007").
 std::string blankLeadingZero(std::string_view field);
 
-// A line of fixed width filled by column (columns counted from 1).
+// A line of fixed width filled by column (columns counted from 1), built at
+// the end of a report's text rather than as a string of its own: the long
+// reports write one for every QSO.
 class ColumnLine {
  public:
-  explicit ColumnLine(size_t width) : text_(width, ' ') {}
-  // Writes text from the column on; text past the end widens the line.
-  ColumnLine& put(size_t column, std::string_view text);
+  ColumnLine(std::string& out, size_t width) : out_(out), start_(out.size()) { out.append(width, ' '); }
+  // Writes the parts one after the other from the column on; text past the
+  // end widens the line. No part may lie in the report's own text.
+  template <typename... Parts>
+  ColumnLine& put(size_t column, const Parts&... parts) {
+    if (column == 0) return *this;
+    size_t at = start_ + column - 1;
+    ((at = write(at, std::string_view(parts))), ...);
+    return *this;
+  }
+  // Writes text with its first character blanked when it is "0", as
+  // blankLeadingZero gives it.
+  ColumnLine& putBlankingZero(size_t column, std::string_view field) {
+    put(column, field);
+    if (column > 0 && !field.empty() && field[0] == '0') out_[start_ + column - 1] = ' ';
+    return *this;
+  }
   // Writes text so that its last character is in the given column.
-  ColumnLine& putEndingAt(size_t column, std::string_view text);
-  const std::string& str() const { return text_; }
+  ColumnLine& putEndingAt(size_t column, std::string_view text) {
+    if (text.size() > column) return put(1, text);
+    return put(column + 1 - text.size(), text);
+  }
 
  private:
-  std::string text_;
+  size_t write(size_t at, std::string_view text) {
+    if (out_.size() < at + text.size()) out_.resize(at + text.size(), ' ');
+    std::char_traits<char>::copy(out_.data() + at, text.data(), text.size());
+    return at + text.size();
+  }
+
+  std::string& out_;
+  size_t start_;
 };
 
 }  // namespace qz::check

@@ -5,8 +5,10 @@
 #include "checker/dupe_sheets.h"
 #include "checker/entry_file.h"
 #include "checker/print_file.h"
+#include "checker/report_text.h"
 #include "checker/summary_sheet.h"
 #include "checker_fixture.h"
+#include "toolkit/number_format.h"
 
 namespace qz::check::test {
 namespace {
@@ -231,6 +233,17 @@ TEST(SummarySheet, CategoryDecidesTheRows) {
   EXPECT_EQ(lines[23].substr(0, 21), "     Multipliers CW  ");
   EXPECT_EQ(lines.size(), 64u - 4u) << "two SSB rows and two total rows left out";
   EXPECT_EQ(lines[56], "          ") << "an empty address line still writes its ten blanks";
+}
+
+TEST(ReportNumbers, PictureOfAWholeNumberReadsAsTheGeneralPicture) {
+  // The report figures skip the floating-point picture; they must read the same.
+  const long long values[] = {0, 7, -7, 99, 999, 1000, -1000, 12345678, -4'000'000'000LL,
+                              (1LL << 53) - 1, -(1LL << 53) + 1, 1LL << 53, 1LL << 60};
+  for (long long v : values)
+    for (int width : {0, 1, 3, 4, 6, 8, 20}) {
+      const std::string hashes(static_cast<size_t>(std::max(width, 1)), '#');
+      EXPECT_EQ(picture(v, width), qz::picture(static_cast<double>(v), hashes)) << v << " in " << width;
+    }
 }
 
 }  // namespace
