@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 #include "checker/report_text.h"
@@ -78,12 +78,29 @@ std::vector<std::string> wrapped(std::string_view text, size_t width) {
 
 // The serial sent with QSO qso: the record's four digits, or from 10000 on
 // the whole number, of which the record holds the last four digits.
-std::string serialSent(std::string_view record, int qso) {
-  std::string field(fieldOf(record, rec::QsoNumber));
-  char last4[8];
-  std::snprintf(last4, sizeof last4, "%04d", qso % 10000);
-  if (qso >= 10000 && field == last4) return std::to_string(qso);
-  return field;
+void appendSerialSent(std::string& out, std::string_view record, int qso) {
+  const std::string_view field = fieldOf(record, rec::QsoNumber);
+  char digits[12];
+  if (qso >= 10000) {
+    std::array<char, 4> last4{};
+    for (int n = qso % 10000, k = 3; k >= 0; --k, n /= 10)
+      last4[static_cast<size_t>(k)] = static_cast<char>('0' + n % 10);
+    if (field == std::string_view(last4.data(), last4.size())) {
+      out.append(digits, std::to_chars(digits, digits + sizeof digits, qso).ptr);
+      return;
+    }
+  }
+  out += field;
+}
+
+// A QSO's reference as reference() gives it, straight into the line.
+void appendReference(std::string& out, std::string_view field) {
+  const std::string_view ref = trimmedRight(field);
+  const size_t first = ref.find_first_not_of(' ');
+  if (first == std::string_view::npos)
+    out += kNoReference;
+  else
+    out += ref.substr(first);
 }
 
 }  // namespace
@@ -159,7 +176,7 @@ std::string cabrilloText(const CabrilloInput& in) {
     texts += ' ';
     appendPadded(texts, orBlankMark(trimmedRight(fieldOf(r, rec::RstSent))), 3);
     texts += ' ';
-    texts += serialSent(r, static_cast<int>(i) + 1);
+    appendSerialSent(texts, r, static_cast<int>(i) + 1);
     texts += ' ';
     texts += ownRef;
     texts += ' ';
@@ -169,7 +186,7 @@ std::string cabrilloText(const CabrilloInput& in) {
     texts += ' ';
     texts += fieldOf(r, rec::Serial);
     texts += ' ';
-    texts += reference(fieldOf(r, rec::Iota));
+    appendReference(texts, fieldOf(r, rec::Iota));
     while (texts.size() > start && texts.back() == ' ') texts.pop_back();
     QsoLine q{{}, start, texts.size() - start};
     auto at = std::copy_n(century, 2, q.when.begin());
