@@ -80,6 +80,21 @@ void BM_TwoStepLinear(benchmark::State& state) {
 }
 BENCHMARK(BM_TwoStepLinear)->Unit(benchmark::kMillisecond);
 
+// The logging screen's lookup on the same 100 calls, to set beside the linear search.
+void BM_TwoStepLookupSameCalls(benchmark::State& state) {
+  const qz::ReferenceData& data = shipped();
+  std::vector<std::string> calls = sampleCalls(100);
+  for (auto _ : state) {
+    int found = 0;
+    for (const std::string& call : calls) found += data.lookupCall(call).number != 0;
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(calls.size()));
+}
+BENCHMARK(BM_TwoStepLookupSameCalls)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::runWithRatios(argc, argv, {{"BM_TwoStepLookupSameCalls", "BM_TwoStepLinear"}});
+}

@@ -6,6 +6,9 @@
 // temporary directory (TMPDIR).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "bench_support.h"
@@ -98,6 +101,39 @@ void BM_EditWithRewrite(benchmark::State& state) {
 // Wall time: the cost is the wait for the disk, not the processor.
 BENCHMARK(BM_EditWithRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The baseline: the same records written over their places in a file of the
+// same size in the same folder, one bare pwrite each, then one fdatasync.
+void BM_BareRewriteSync(benchmark::State& state) {
+  Workload& w = workload();
+  qz::ContestLog copy = w.log;
+  const int q = w.station[kStationQsos / 2];
+  const auto changed = qz::ApplyQsoChange(copy, w.rules, q, referenceChange(copy, q, "OC001"));
+  const std::string path = bench::writeContestFile(w.log, "bench_rescore_bare.ALL");
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd < 0) {
+    state.SkipWithError("cannot open the copy");
+    return;
+  }
+  for (auto _ : state) {
+    bool done = true;
+    for (int c : changed) {
+      const std::string line = copy.record(c) + "\r\n";
+      const off_t at = static_cast<off_t>(qz::kFirstQsoLine - 1 + c - 1) * qz::kRecordBytes;
+      done = done && ::pwrite(fd, line.data(), line.size(), at) == static_cast<ssize_t>(line.size());
+    }
+    if (!done || ::fdatasync(fd) != 0) {
+      state.SkipWithError("write failed");
+      break;
+    }
+  }
+  state.counters["records"] = static_cast<double>(changed.size());
+  ::close(fd);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_BareRewriteSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  bench::runWithRatios(argc, argv, {{"BM_EditWithRewrite", "BM_BareRewriteSync"}});
+}

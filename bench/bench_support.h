@@ -143,7 +143,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
       auto b = seconds_.find(baseline);
       if (f == seconds_.end() || b == seconds_.end() || b->second <= 0) continue;
       char line[256];
-      std::snprintf(line, sizeof line, "ratio %s / %s = %.2f (%.3f ms / %.3f ms)\n", figure.c_str(),
+      std::snprintf(line, sizeof line, "ratio %s / %s = %.3g (%.3f ms / %.3f ms)\n", figure.c_str(),
                     baseline.c_str(), f->second / b->second, f->second * 1e3, b->second * 1e3);
       out << line;
     }
