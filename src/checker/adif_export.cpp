@@ -21,19 +21,19 @@ std::string hyphenated(std::string_view reference) {
 
 // The QSO lines are built straight into the export, without a string per
 // field: with 11,000 QSOs they are most of the post-contest program's work.
-void appendNumber(std::string& out, size_t value) {
+void appendNumber(TextTail& out, size_t value) {
   char digits[24];
   auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+  out.add(std::string_view(digits, static_cast<size_t>(end - digits)));
 }
 
-void appendTag(std::string& out, std::string_view name, std::string_view value) {
-  out += '<';
-  out += name;
-  out += ':';
+void appendTag(TextTail& out, std::string_view name, std::string_view value) {
+  out.add('<');
+  out.add(name);
+  out.add(':');
   appendNumber(out, value.size());
-  out += '>';
-  out += value;
+  out.add('>');
+  out.add(value);
 }
 
 std::string_view trimmedRight(std::string_view text) {
@@ -41,66 +41,64 @@ std::string_view trimmedRight(std::string_view text) {
   return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
 }
 
-// What was appended from start on, cut or blank-padded to exactly width characters.
-void padFrom(std::string& out, size_t start, size_t width) { out.resize(start + width, ' '); }
-
-void appendReportItem(std::string& out, std::string_view name, std::string_view field) {
+void appendReportItem(TextTail& out, std::string_view name, std::string_view field) {
   const size_t start = out.size();
   appendTag(out, name, trimmedRight(field));
-  out += ' ';
-  if (out.size() - start == 15) out += ' ';
+  out.add(' ');
+  if (out.size() - start == 15) out.add(' ');
 }
 
 // SRX and STX: a leading zero drops the first character and pads with one more blank.
-void appendSerialItem(std::string& out, std::string_view name, std::string_view field) {
-  out += '<';
-  out += name;
+void appendSerialItem(TextTail& out, std::string_view name, std::string_view field) {
+  out.add('<');
+  out.add(name);
   if (!field.empty() && field[0] == '0') {
-    out += ":3>";
-    out += field.substr(1);
-    out += "  ";
+    out.add(":3>");
+    out.add(field.substr(1));
+    out.add("  ");
   } else {
-    out += ":4>";
-    out += field;
-    out += ' ';
+    out.add(":4>");
+    out.add(field);
+    out.add(' ');
   }
 }
 
-// The three lines and the blank line of one QSO.
-void appendQso(std::string& out, std::string_view r, std::string_view mode, std::string_view band) {
+// The three lines and the blank line of one QSO (about 200 characters).
+void appendQso(std::string& text, std::string_view r, std::string_view mode, std::string_view band) {
+  TextTail out(text, 256);
   size_t start = out.size();
   appendTag(out, "Call", trimmedRight(fieldOf(r, rec::Call)));
-  padFrom(out, start, 21);
+  out.padFrom(start, 21);
   start = out.size();
   appendTag(out, "Mode", mode);
-  padFrom(out, start, 13);
+  out.padFrom(start, 13);
   start = out.size();
   appendTag(out, "Band", band);
-  padFrom(out, start, 13);
+  out.padFrom(start, 13);
   appendReportItem(out, "RST_Sent", fieldOf(r, rec::RstSent));
   appendReportItem(out, "RST_Rcvd", fieldOf(r, rec::RstRcvd));
-  out += kCrLf;
+  out.add(kCrLf);
 
   std::string_view date = fieldOf(r, rec::Date);
-  out += "<QSO_Date:8>";
-  out += valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
-  out += date.substr(4, 2);
-  out += date.substr(2, 2);
-  out += date.substr(0, 2);
-  out += " <Time_On:6>";
-  out += fieldOf(r, rec::Time);
-  out += ' ';
+  out.add("<QSO_Date:8>");
+  out.add(valueOf(date.substr(4, 2)) >= 90 ? "19" : "20");
+  out.add(date.substr(4, 2));
+  out.add(date.substr(2, 2));
+  out.add(date.substr(0, 2));
+  out.add(" <Time_On:6>");
+  out.add(fieldOf(r, rec::Time));
+  out.add(' ');
   appendSerialItem(out, "SRX", fieldOf(r, rec::Serial));
   appendSerialItem(out, "STX", fieldOf(r, rec::QsoNumber));
   std::string_view iota = fieldOf(r, rec::Iota);
   if (iota.substr(0, 2) != "  ") {
-    out += "<IOTA:6>";
-    out += iota.substr(0, 2);
-    out += '-';
-    out += iota.substr(2, 3);
-    out += ' ';
+    out.add("<IOTA:6>");
+    out.add(iota.substr(0, 2));
+    out.add('-');
+    out.add(iota.substr(2, 3));
+    out.add(' ');
   }
-  out += kCrLf;
+  out.add(kCrLf);
 
   const bool dupe = fieldOf(r, rec::Dupe) == "D";
   char points[24];
@@ -109,30 +107,30 @@ void appendQso(std::string& out, std::string_view r, std::string_view mode, std:
                                          static_cast<long long>(valueOf(fieldOf(r, rec::Points))))
                                .ptr;
   const std::string_view pointsText(points, static_cast<size_t>(pointsEnd - points));
-  out += "<QSO_Pts:";
+  out.add("<QSO_Pts:");
   appendNumber(out, pointsText.size());
-  out += ":N>";
-  out += pointsText;
-  out += "  ";
+  out.add(":N>");
+  out.add(pointsText);
+  out.add("  ");
   // The reference with a hyphen after its continent, as hyphenated() writes it.
   std::string_view ref = trimmedRight(iota);
   if (fieldOf(r, rec::Mult) == "M" && !ref.empty()) {
-    out += "<QSO_Mult1:";
+    out.add("<QSO_Mult1:");
     appendNumber(out, ref.size() <= 2 ? ref.size() : ref.size() + 1);
-    out += ":C>";
+    out.add(":C>");
     if (ref.size() <= 2) {
-      out += ref;
+      out.add(ref);
     } else {
-      out += ref.substr(0, 2);
-      out += '-';
-      out += ref.substr(2);
+      out.add(ref.substr(0, 2));
+      out.add('-');
+      out.add(ref.substr(2));
     }
-    out += "  ";
+    out.add("  ");
   }
-  if (dupe) out += "<Dupe:1:C>Y  ";
-  out += "<EOR>";
-  out += kCrLf;
-  out += kCrLf;
+  if (dupe) out.add("<Dupe:1:C>Y  ");
+  out.add("<EOR>");
+  out.add(kCrLf);
+  out.add(kCrLf);
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class ColumnLine {
   }
 
  private:
-  size_t write(size_t at, std::string_view text) {
+  [[gnu::always_inline]] size_t write(size_t at, std::string_view text) {
     if (out_.size() < at + text.size()) out_.resize(at + text.size(), ' ');
     std::char_traits<char>::copy(out_.data() + at, text.data(), text.size());
     return at + text.size();
@@ -64,6 +64,51 @@ class ColumnLine {
 
   std::string& out_;
   size_t start_;
+};
+
+// Report text written at the end of out through a plain pointer, into room
+// made beforehand: for the blocks a report writes once per QSO, where a
+// string append per piece costs more than the piece. The room grows when a
+// block is longer than asked for; the end of the TextTail cuts out back to
+// what was written. Nothing else may write to out while a TextTail is on it.
+class TextTail {
+ public:
+  TextTail(std::string& out, size_t room) : out_(out) { makeRoom(out.size(), room); }
+  TextTail(const TextTail&) = delete;
+  TextTail& operator=(const TextTail&) = delete;
+  ~TextTail() { out_.resize(size()); }
+
+  // The length of out with what is written so far.
+  size_t size() const { return static_cast<size_t>(at_ - out_.data()); }
+  [[gnu::always_inline]] void add(std::string_view text) {
+    if (text.size() > static_cast<size_t>(end_ - at_)) makeRoom(size(), text.size() + 256);
+    std::char_traits<char>::copy(at_, text.data(), text.size());
+    at_ += text.size();
+  }
+  [[gnu::always_inline]] void add(char c) {
+    if (at_ == end_) makeRoom(size(), 256);
+    *at_++ = c;
+  }
+  // What was written from start on, cut or blank-padded to exactly width characters.
+  void padFrom(size_t start, size_t width) {
+    const size_t now = size();
+    if (now > start + width) {
+      at_ = out_.data() + start + width;
+      return;
+    }
+    for (size_t i = now; i < start + width; ++i) add(' ');
+  }
+
+ private:
+  void makeRoom(size_t used, size_t more) {
+    out_.resize(used + more);
+    at_ = out_.data() + used;
+    end_ = out_.data() + out_.size();
+  }
+
+  std::string& out_;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
 };
 
 }  // namespace qz::check
