@@ -28,19 +28,19 @@ std::string_view trimmedRight(std::string_view text) {
 }
 
 // A text cut or blank-padded to exactly width characters, as padRight gives it.
-void appendPadded(std::string& out, std::string_view text, size_t width) {
-  text = text.substr(0, std::min(text.size(), width));
-  out += text;
-  out.append(width - text.size(), ' ');
+void appendPadded(TextTail& out, std::string_view text, size_t width) {
+  const size_t start = out.size();
+  out.add(text);
+  out.padFrom(start, width);
 }
 
 // A call without its blanks (the blank mark for none), cut or padded to width.
-void appendCall(std::string& out, std::string_view call, size_t width) {
+void appendCall(TextTail& out, std::string_view call, size_t width) {
   const size_t start = out.size();
   for (char c : call)
-    if (c != ' ') out += c;
-  if (out.size() == start) out += kNoReference;
-  out.resize(start + width, ' ');
+    if (c != ' ') out.add(c);
+  if (out.size() == start) out.add(kNoReference);
+  out.padFrom(start, width);
 }
 
 constexpr size_t kLineWidth = 75;    // an OPERATORS: line
@@ -78,7 +78,7 @@ std::vector<std::string> wrapped(std::string_view text, size_t width) {
 
 // The serial sent with QSO qso: the record's four digits, or from 10000 on
 // the whole number, of which the record holds the last four digits.
-void appendSerialSent(std::string& out, std::string_view record, int qso) {
+void appendSerialSent(TextTail& out, std::string_view record, int qso) {
   const std::string_view field = fieldOf(record, rec::QsoNumber);
   char digits[12];
   if (qso >= 10000) {
@@ -86,21 +86,22 @@ void appendSerialSent(std::string& out, std::string_view record, int qso) {
     for (int n = qso % 10000, k = 3; k >= 0; --k, n /= 10)
       last4[static_cast<size_t>(k)] = static_cast<char>('0' + n % 10);
     if (field == std::string_view(last4.data(), last4.size())) {
-      out.append(digits, std::to_chars(digits, digits + sizeof digits, qso).ptr);
+      const char* end = std::to_chars(digits, digits + sizeof digits, qso).ptr;
+      out.add(std::string_view(digits, static_cast<size_t>(end - digits)));
       return;
     }
   }
-  out += field;
+  out.add(field);
 }
 
 // A QSO's reference as reference() gives it, straight into the line.
-void appendReference(std::string& out, std::string_view field) {
+void appendReference(TextTail& out, std::string_view field) {
   const std::string_view ref = trimmedRight(field);
   const size_t first = ref.find_first_not_of(' ');
   if (first == std::string_view::npos)
-    out += kNoReference;
+    out.add(kNoReference);
   else
-    out += ref.substr(first);
+    out.add(ref.substr(first));
 }
 
 }  // namespace
@@ -160,34 +161,37 @@ std::string cabrilloText(const CabrilloInput& in) {
     std::string_view time = fieldOf(r, rec::Time);
     const char* century = valueOf(date.substr(4, 2)) >= 90 ? "19" : "20";
     const size_t start = texts.size();
-    texts += "QSO: ";
-    texts += (band > 0 ? kHz[band - 1] : "     ");
-    texts += m == "0" ? " CW " : m == "1" ? " PH " : m == "2" ? " FM " : m == "3" ? " RY " : " -- ";
-    texts += century;
-    texts += date.substr(4, 2);
-    texts += '-';
-    texts += date.substr(2, 2);
-    texts += '-';
-    texts += date.substr(0, 2);
-    texts += ' ';
-    texts += time.substr(0, 4);
-    texts += ' ';
-    texts += ownCall;
-    texts += ' ';
-    appendPadded(texts, orBlankMark(trimmedRight(fieldOf(r, rec::RstSent))), 3);
-    texts += ' ';
-    appendSerialSent(texts, r, static_cast<int>(i) + 1);
-    texts += ' ';
-    texts += ownRef;
-    texts += ' ';
-    appendCall(texts, fieldOf(r, rec::Call), 13);
-    texts += ' ';
-    appendPadded(texts, orBlankMark(trimmedRight(fieldOf(r, rec::RstRcvd))), 3);
-    texts += ' ';
-    texts += fieldOf(r, rec::Serial);
-    texts += ' ';
-    appendReference(texts, fieldOf(r, rec::Iota));
-    while (texts.size() > start && texts.back() == ' ') texts.pop_back();
+    {
+      TextTail line(texts, 128);
+      line.add("QSO: ");
+      line.add(band > 0 ? kHz[band - 1] : "     ");
+      line.add(m == "0" ? " CW " : m == "1" ? " PH " : m == "2" ? " FM " : m == "3" ? " RY " : " -- ");
+      line.add(century);
+      line.add(date.substr(4, 2));
+      line.add('-');
+      line.add(date.substr(2, 2));
+      line.add('-');
+      line.add(date.substr(0, 2));
+      line.add(' ');
+      line.add(time.substr(0, 4));
+      line.add(' ');
+      line.add(ownCall);
+      line.add(' ');
+      appendPadded(line, orBlankMark(trimmedRight(fieldOf(r, rec::RstSent))), 3);
+      line.add(' ');
+      appendSerialSent(line, r, static_cast<int>(i) + 1);
+      line.add(' ');
+      line.add(ownRef);
+      line.add(' ');
+      appendCall(line, fieldOf(r, rec::Call), 13);
+      line.add(' ');
+      appendPadded(line, orBlankMark(trimmedRight(fieldOf(r, rec::RstRcvd))), 3);
+      line.add(' ');
+      line.add(fieldOf(r, rec::Serial));
+      line.add(' ');
+      appendReference(line, fieldOf(r, rec::Iota));
+      line.cutTrailingBlanks(start);
+    }
     QsoLine q{{}, start, texts.size() - start};
     auto at = std::copy_n(century, 2, q.when.begin());
     at = std::copy_n(date.substr(4, 2).data(), 2, at);

@@ -98,6 +98,10 @@ class TextTail {
     }
     for (size_t i = now; i < start + width; ++i) add(' ');
   }
+  // Takes back the blanks at the end of what was written from start on.
+  void cutTrailingBlanks(size_t start) {
+    while (size() > start && at_[-1] == ' ') --at_;
+  }
 
  private:
   void makeRoom(size_t used, size_t more) {
