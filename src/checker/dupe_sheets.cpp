@@ -114,11 +114,15 @@ std::string multSummaryText(const CheckTotals& totals, const std::string& ownCal
     if (list.empty()) continue;
     std::sort(list.begin(), list.end());
     out += kCrLf;
-    out += ownCall + "   -   IOTA Multipliers for " + std::string(bandMetres(band)) + "m Metres";
+    out += ownCall;
+    out += "   -   IOTA Multipliers for ";
+    out += bandMetres(band);
+    out += "m Metres";
     out += kCrLf;
     out += kCrLf;
     for (size_t i = 0; i < list.size(); ++i) {
-      out += list[i] + "  ";
+      out += list[i];
+      out += "  ";
       if ((i + 1) % 7 == 0) out += kCrLf;
     }
     if (list.size() % 7 != 0) out += kCrLf;

@@ -20,7 +20,10 @@ std::string summarySheetText(const CheckStation& station, const CheckTotals& tot
   const std::string& category = station.modeCategory;
   const bool ssb = category == "SSB", cw = category == "CW", mix = category == "MIX";
   std::string out;
-  auto line = [&out](const std::string& text) { out += text + kCrLf; };
+  auto line = [&out](std::string_view text) {
+    out += text;
+    out += kCrLf;
+  };
 
   // A table row: the label, the figure of bands 80 m down to 10 m, then the total.
   auto row = [&line](const std::string& label, const std::function<long long(size_t band)>& figure) {
