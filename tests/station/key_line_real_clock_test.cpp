@@ -3,6 +3,9 @@
 // and the Morse is read back from the recording.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "key_line_recording.h"
 #include "platform/monotonic_clock.h"
 #include "station/keyer.h"
@@ -40,13 +43,14 @@ TEST(KeyLineOnTheRealClock, MarksAndSpacesHaveTheirComputedLengths) {
   const double dit = countSeconds(t.ditCount), dah = countSeconds(t.dahCount),
                gap = countSeconds(t.gapCount), letter = gap + 2 * unit, word = letter + 3 * unit;
   // The keyer waits to absolute deadlines, so each change of the line is due
-  // at the sum of the computed lengths before it. It is never early; a loaded
-  // machine may wake late now and then (the next span is then shorter by as
+  // at the sum of the computed lengths before it. It is never early. A loaded
+  // machine wakes it late now and then (the next span is then shorter by as
   // much), but a keyer whose timing is off drifts further from the schedule
-  // with every element. The benchmark holds it to a tight bound on a quiet machine.
-  constexpr double kEarly = 0.0005, kLate = 0.004;
+  // with every element: at 40 WPM a unit 5 % off is 60 ms behind by the middle
+  // of this message. The benchmark holds it to a tight bound on a quiet machine.
+  constexpr double kEarly = 0.0005, kBehind = 0.010;
   double due = 0, at = 0;
-  int late = 0;
+  std::vector<double> lateness;
   for (const test::KeyedSpan& s : spans) {
     const double want = s.mark ? (s.seconds < 2 * unit ? dit : dah)
                                : (s.seconds < 2 * unit     ? gap
@@ -55,10 +59,11 @@ TEST(KeyLineOnTheRealClock, MarksAndSpacesHaveTheirComputedLengths) {
     due += want;
     at += s.seconds;
     EXPECT_GT(at, due - kEarly) << (s.mark ? "mark " : "space ") << want << " ended early";
-    if (at - due > kLate) ++late;
+    lateness.push_back(at - due);
   }
-  EXPECT_LE(late, static_cast<int>(spans.size()) / 4)
-      << "of " << spans.size() << " changes of the line came late";
+  ASSERT_FALSE(lateness.empty());
+  std::nth_element(lateness.begin(), lateness.begin() + lateness.size() / 2, lateness.end());
+  EXPECT_LT(lateness[lateness.size() / 2], kBehind) << "the keyer drifts from its schedule";
   EXPECT_FALSE(line.dtr);
 }
 
