@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "checker/report_text.h"
@@ -13,8 +14,12 @@ namespace {
 // The sortable entry: callsign (12), QSO number (4), mode (3), dupe mark, band (4),
 // held in place rather than as a string of its own: a sheet sorts 11,000 of them.
 struct Entry {
-  std::array<char, 24> bytes{};
+  std::array<char, 24> bytes{};  // zeros past the text
   size_t size = 0;
+  // The bytes as three big-endian numbers, so that comparing them compares
+  // the texts byte by byte, as strings compare (the zeros after a shorter
+  // text sort it first; the size settles texts that end in zeros).
+  std::array<std::uint64_t, 3> key{};
 
   std::string_view text() const { return {bytes.data(), size}; }
   void add(std::string_view part) {
@@ -22,8 +27,17 @@ struct Entry {
     std::char_traits<char>::copy(bytes.data() + size, part.data(), part.size());
     size += part.size();
   }
-  // Ordered as their texts compare.
-  bool operator<(const Entry& other) const { return text() < other.text(); }
+  void makeKey() {
+    for (size_t k = 0; k < key.size(); ++k) {
+      std::uint64_t word = 0;
+      for (size_t i = 0; i < 8; ++i) word = word << 8 | static_cast<unsigned char>(bytes[k * 8 + i]);
+      key[k] = word;
+    }
+  }
+  bool operator<(const Entry& other) const {
+    if (key != other.key) return key < other.key;
+    return size < other.size;
+  }
 };
 
 Entry entryOf(const std::string& r, bool withBand) {
@@ -39,6 +53,7 @@ Entry entryOf(const std::string& r, bool withBand) {
     e.add(bandMetres(bandIndex(r)));
     e.add("m");
   }
+  e.makeKey();
   return e;
 }
 
