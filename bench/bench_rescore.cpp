@@ -107,11 +107,14 @@ void BM_BareRewriteSync(benchmark::State& state) {
   Workload& w = workload();
   qz::ContestLog copy = w.log;
   const int q = w.station[kStationQsos / 2];
-  const auto changed = qz::ApplyQsoChange(copy, w.rules, q, referenceChange(copy, q, "OC001"));
+  // The change the edit benchmark makes next, whichever reference the QSO holds now.
+  const char* next = qz::fieldOf(copy.record(q), qz::rec::Iota) == "EU005" ? "OC001" : "EU005";
+  const auto changed = qz::ApplyQsoChange(copy, w.rules, q, referenceChange(copy, q, next));
   const std::string path = bench::writeContestFile(w.log, "bench_rescore_bare.ALL");
   int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
-  if (fd < 0) {
-    state.SkipWithError("cannot open the copy");
+  if (fd < 0 || changed.empty()) {
+    if (fd >= 0) ::close(fd);
+    state.SkipWithError(fd < 0 ? "cannot open the copy" : "the change moves no record");
     return;
   }
   for (auto _ : state) {
