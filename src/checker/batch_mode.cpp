@@ -2,6 +2,7 @@
 
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
@@ -150,7 +151,7 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (w == "adi") {
       AdifExport adif = adifText(log, totals.qsoCount);
       for (const AdifSkip& skip : adif.skipped) err << "qzicheck: warning: " << skip.message << " left out\n";
-      file = adifReport(contest, adif);
+      file = adifReport(contest, std::move(adif));
     }
     std::string error;
     if (writeReport(file, error)) {

@@ -1,5 +1,6 @@
 #include "checker/report_jobs.h"
 
+#include <utility>
 
 #include "checker/cabrillo.h"
 #include "checker/entry_file.h"
@@ -53,8 +54,8 @@ ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const
   return {contest + ".CBR", cabrilloText(input)};
 }
 
-ReportFile dupeSheetReport(const std::string& contest, const DupeSheets& sheets) {
-  return {contest + ".DUP", sheets.text};
+ReportFile dupeSheetReport(const std::string& contest, DupeSheets sheets) {
+  return {contest + ".DUP", std::move(sheets.text)};
 }
 
 ReportFile multSummaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals) {
@@ -65,8 +66,8 @@ ReportFile summaryReport(const std::string& contest, const CheckLog& log, const 
   return {contest + ".SUM", summarySheetText(log.station, totals)};
 }
 
-ReportFile adifReport(const std::string& contest, const AdifExport& adif) {
-  return {contest + ".ADI", adif.text};
+ReportFile adifReport(const std::string& contest, AdifExport adif) {
+  return {contest + ".ADI", std::move(adif.text)};
 }
 
 ReportFile printReport(const std::string& contest, const CheckLog& log, int band) {

@@ -34,10 +34,11 @@ std::string operatorFileBytes(const std::string& contest);
 
 ReportFile entryFileReport(const std::string& contest, const CheckLog& log);
 ReportFile cabrilloReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
-ReportFile dupeSheetReport(const std::string& contest, const DupeSheets& sheets);
+// The texts are taken over: a caller done with them moves them in.
+ReportFile dupeSheetReport(const std::string& contest, DupeSheets sheets);
 ReportFile multSummaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
 ReportFile summaryReport(const std::string& contest, const CheckLog& log, const CheckTotals& totals);
-ReportFile adifReport(const std::string& contest, const AdifExport& adif);
+ReportFile adifReport(const std::string& contest, AdifExport adif);
 ReportFile printReport(const std::string& contest, const CheckLog& log, int band);
 
 }  // namespace qz::check
