@@ -136,8 +136,11 @@ std::optional<LineFault> recordLayoutFault(std::string_view bytes, int lastRecor
     std::string_view record = bytes.substr(offset, kRecordBytes);
     std::string_view text = record.substr(0, std::min<size_t>(record.size(), kRecordLength));
     std::string_view end = record.substr(text.size());
+    // memchr rather than find_first_of: this runs over every line of the
+    // file before each in-place write.
     const bool fits = text.size() == static_cast<size_t>(kRecordLength) &&
-                      text.find_first_of(kCrLf) == std::string_view::npos &&
+                      std::memchr(text.data(), '\r', text.size()) == nullptr &&
+                      std::memchr(text.data(), '\n', text.size()) == nullptr &&
                       (end == kCrLf || (n == lastRecord && kCrLf.substr(0, end.size()) == end));
     if (fits) continue;
     // Name what the line really is, read up to its own LF.
