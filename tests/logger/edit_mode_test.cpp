@@ -278,27 +278,7 @@ TEST(EditMode, AFailedWriteIsAskedAgainUntilItIsOnDisk) {
 
 TEST(EditMode, NumbersInTheFrequencyRangesAreEditedWithoutARadio) {
   Logger l;
-  l.file.close();
-  std::string bytes;
-  for (int q = 1; q <= 1801; ++q) {
-    QsoEntry e;
-    e.call = "G" + std::to_string(q) + "AA";
-    e.band = 3;
-    e.mode = 1;
-    e.date = "220726";
-    e.time = "120000";
-    e.rstSent = e.rstRcvd = "599";
-    e.serial = "0001";
-    e.countryKey = "EU:G";
-    bytes += LogQso(l.log, e, l.ctx.own).record + "\r\n";
-  }
-  ContestHeader header;
-  header.qsoCount = 1801;
-  std::string head = formatHeader(header) + "\r\n";
-  for (int i = 0; i < kStationLines; ++i) head += std::string(kRecordLength, ' ') + "\r\n";
-  l.dir.write("TEST.ALL", head + bytes);
-  std::string error;
-  ASSERT_TRUE(l.file.open("TEST.ALL", error));
+  l.writeLogOf(1801);
   ASSERT_FALSE(RigLinked(l.ctx));
   l.keys("1801\r").keys(
       "\x1b"

@@ -469,16 +469,7 @@ TEST(Clock, MultiplierWindowAfterAQsoAtTheHalfMinute) {
   l.host.setTime(10, 0, 10);
   ClockTick(l.ctx);  // takes the count of QSOs as drawn
   EXPECT_EQ(l.text(1, 46, 35), std::string(35, ' '));
-  QsoEntry e;
-  e.call = "G3ABC";
-  e.band = 3;
-  e.mode = 1;
-  e.date = "220726";
-  e.time = "100000";
-  e.rstSent = e.rstRcvd = "599";
-  e.serial = "0001";
-  e.countryKey = "EU:G";
-  LogQso(l.log, e, l.ctx.own);
+  LogQso(l.log, l.cwQso("G3ABC", 3, "100000"), l.ctx.own);
   l.host.setTime(10, 0, 20);
   ClockTick(l.ctx);
   EXPECT_EQ(l.text(1, 46, 35), std::string(35, ' '));  // only at 00 and 30
@@ -568,16 +559,8 @@ TEST(LoggingScreenChecks, PickingMovesOverTheGoodCallsOnly) {
   for (const Case& c : cases) {
     Logger l;
     for (char last = 'A'; last <= 'J'; ++last) {
-      QsoEntry e;
-      e.call = std::string("G3A") + last;
-      e.band = last == 'E' || last == 'G' ? 2 : 3;
-      e.mode = 1;
-      e.date = "220726";
-      e.time = "120000";
-      e.rstSent = e.rstRcvd = "599";
-      e.serial = "0001";
-      e.countryKey = "EU:G";
-      LogQso(l.log, e, l.ctx.own);
+      LogQso(l.log, l.cwQso(std::string("G3A") + last, last == 'E' || last == 'G' ? 2 : 3),
+             l.ctx.own);
     }
     l.config.autoCheck = 0;
     l.host.type("G3,");

@@ -37,4 +37,31 @@ CommandAction LoggingScreenFixture::word(const std::string& w) {
   return DispatchWord(c, w);
 }
 
+QsoEntry LoggingScreenFixture::cwQso(const std::string& call, int band, const std::string& time) {
+  QsoEntry e;
+  e.call = call;
+  e.band = band;
+  e.mode = 1;
+  e.date = "220726";
+  e.time = time;
+  e.rstSent = e.rstRcvd = "599";
+  e.serial = "0001";
+  e.countryKey = "EU:G";
+  return e;
+}
+
+void LoggingScreenFixture::writeLogOf(int count) {
+  file.close();
+  std::string bytes;
+  for (int q = 1; q <= count; ++q)
+    bytes += LogQso(log, cwQso("G" + std::to_string(q) + "AA"), ctx.own).record + "\r\n";
+  ContestHeader header;
+  header.qsoCount = count;
+  std::string head = formatHeader(header) + "\r\n";
+  for (int i = 0; i < kStationLines; ++i) head += std::string(kRecordLength, ' ') + "\r\n";
+  dir.write("TEST.ALL", head + bytes);
+  std::string error;
+  EXPECT_TRUE(file.open("TEST.ALL", error)) << error;
+}
+
 }  // namespace qz::test

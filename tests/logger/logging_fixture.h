@@ -34,6 +34,12 @@ struct LoggingScreenFixture {
   void runOut(const std::string& keys);
   // A typed word, dispatched as the logging screen dispatches it.
   CommandAction word(const std::string& w);
+
+  // A CW QSO with a station of England, reports 599, serial 1, on 22 July 2026.
+  static QsoEntry cwQso(const std::string& call, int band = 3, const std::string& time = "120000");
+  // TEST.ALL made again with QSOs 1 to count (G1AA, G2AA ... on 20 m CW),
+  // logged in memory and on disk, and opened again.
+  void writeLogOf(int count);
 };
 
 }  // namespace qz::test

@@ -224,27 +224,7 @@ TEST(RigCommands, QuickMemoryEntryTakesTheRadiosMode) {
 TEST(RigCommands, EditOrQsyAsksWhichANumberMeans) {
   for (const char* answer : {"q", "e"}) {
     RigScreen t;
-    t.file.close();
-    std::string bytes;
-    for (int q = 1; q <= 1801; ++q) {
-      QsoEntry e;
-      e.call = "G" + std::to_string(q) + "AA";
-      e.band = 3;
-      e.mode = 1;
-      e.date = "220726";
-      e.time = "120000";
-      e.rstSent = e.rstRcvd = "599";
-      e.serial = "0001";
-      e.countryKey = "EU:G";
-      bytes += LogQso(t.log, e, t.ctx.own).record + "\r\n";
-    }
-    ContestHeader header;
-    header.qsoCount = 1801;
-    std::string head = formatHeader(header) + "\r\n";
-    for (int i = 0; i < kStationLines; ++i) head += std::string(kRecordLength, ' ') + "\r\n";
-    t.dir.write("TEST.ALL", head + bytes);
-    std::string error;
-    ASSERT_TRUE(t.file.open("TEST.ALL", error)) << error;
+    t.writeLogOf(1801);
     ASSERT_TRUE(RigLinked(t.ctx));
 
     t.host.type("1801\r");
