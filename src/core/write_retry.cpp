@@ -4,17 +4,6 @@
 
 namespace qz {
 
-namespace {
-// Holds the tick for the life of the prompt, even when reading a key throws.
-struct TickHold {
-  explicit TickHold(Host& h) : host(h) { host.suspendTick(); }
-  ~TickHold() { host.resumeTick(); }
-  TickHold(const TickHold&) = delete;
-  TickHold& operator=(const TickHold&) = delete;
-  Host& host;
-};
-}  // namespace
-
 std::string writeFailureMessage(const std::string& fileName, const std::string& reason,
                                 bool escapable) {
   std::string message = " Cannot write " + fileName + ": " + reason;

@@ -156,7 +156,7 @@ CommandAction RateCommand(CommandContext& ctx) {
 }
 
 CommandAction AuditCommand(CommandContext& ctx) {
-  ctx.host.suspendTick();
+  TickHold tickHeld(ctx.host);
   const std::string printer =
       ctx.settings.config ? ctx.settings.config->devices.printer : HostDevices{}.printer;
   message(ctx,
@@ -164,17 +164,15 @@ CommandAction AuditCommand(CommandContext& ctx) {
   ErrorBeep(ctx.host, ctx.soundOn);
   ctx.host.pause(3);
   if (ctx.settings.config) ctx.settings.config->audit = true;
-  ctx.host.resumeTick();
   return action(CommandAction::NewEntry, "AUDIT");
 }
 
 CommandAction NoAuditCommand(CommandContext& ctx) {
-  ctx.host.suspendTick();
+  TickHold tickHeld(ctx.host);
   message(ctx, "You may switch off the Printer");
   ErrorBeep(ctx.host, ctx.soundOn);
   if (ctx.settings.config) ctx.settings.config->audit = false;
   ctx.host.pause(3);
-  ctx.host.resumeTick();
   return action(CommandAction::NewEntry, "NOAUDIT");
 }
 

@@ -123,6 +123,20 @@ class Host {
   size_t finishingUsed_ = 0;
 };
 
+// Holds the once-a-second tick for its own life, however the work ends (a
+// key script or a write may throw): for the keyer, backups, the printer and
+// the other work that must not be interrupted by the clock.
+class TickHold {
+ public:
+  explicit TickHold(Host& host) : host_(host) { host_.suspendTick(); }
+  ~TickHold() { host_.resumeTick(); }
+  TickHold(const TickHold&) = delete;
+  TickHold& operator=(const TickHold&) = delete;
+
+ private:
+  Host& host_;
+};
+
 // Plain line input after a prompt at the cursor, as the setup questions use it:
 // echoes what is typed in the current colours, Backspace erases, Enter ends.
 std::string lineInput(Host& host, const std::string& prompt, int maxLength = 40);

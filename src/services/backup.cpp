@@ -100,7 +100,7 @@ bool RunBackup(Host& host, BackupKind kind, ContestFile& file, const std::string
   Screen& s = host.screen();
   const int fg = colours.fg, bg = colours.bg;
   const bool dump = kind == BackupKind::Dump;
-  host.suspendTick();
+  TickHold tickHeld(host);
   const std::string path = file.path();
   file.close();
 
@@ -126,7 +126,6 @@ bool RunBackup(Host& host, BackupKind kind, ContestFile& file, const std::string
   }
   // Logging goes on only with the contest file open again.
   if (!path.empty()) writeWithRetry(host, path, [&](std::string& e) { return file.open(path, e); });
-  host.resumeTick();
   return ok;
 }
 

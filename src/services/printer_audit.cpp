@@ -62,11 +62,7 @@ AuditOutcome PrintAuditLine(Host& host, const std::string& printer, int kind,
                             std::string_view record, std::string_view extra,
                             const AuditColours& colours) {
   Screen& s = host.screen();
-  host.suspendTick();
-  struct Resume {
-    Host& host;
-    ~Resume() { host.resumeTick(); }
-  } resume{host};
+  TickHold tickHeld(host);
   AuditOutcome outcome = AuditOutcome::Printed;
   {
     std::unique_ptr<Printer> port = host.openPrinter(printer);

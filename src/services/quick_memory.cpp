@@ -69,11 +69,7 @@ QuickMemoryChoice ShowQuickMemory(Host& host, QuickMemory& memory,
                                   const QuickMemoryColours& colours) {
   if (memory.entry(1).empty()) return {};
   Screen& s = host.screen();
-  host.suspendTick();
-  struct Resume {
-    Host& host;
-    ~Resume() { host.resumeTick(); }
-  } resume{host};
+  TickHold tickHeld(host);
 
   const int bg = colours.window;
   XXBOX(s, " Quick Memory ", 1, 1, 10, 44, colours.titleFg, colours.titleBg, colours.bright, bg,

@@ -214,11 +214,7 @@ void LoadSecondFile(Host& host, SecondFile& file, const SecondFileColours& colou
                     const std::string& scratchPath) {
   Screen& s = host.screen();
   const int fg = colours.fg, bg = colours.bg;
-  host.suspendTick();
-  struct Resume {
-    Host& host;
-    ~Resume() { host.resumeTick(); }
-  } resume{host};
+  TickHold tickHeld(host);
 
   if (file.place() == SecondFile::Place::Disk && file.loaded()) {
     s.put(25, 2, "Cannot LOAD second file to disk.      ", fg, bg);
