@@ -91,7 +91,7 @@ std::string pickCall(LoggingContext& ctx, const std::string& text) {
   Host& host = ctx.host;
   Screen& s = host.screen();
   const WindowColours& w = ctx.windows.colours;
-  host.suspendTick();
+  TickHold tickHeld(host);
   int selected = 0;
   for (int i = std::min(count, 4); i >= 1 && selected == 0; --i)
     if (good(list, i)) selected = i;
@@ -139,7 +139,6 @@ std::string pickCall(LoggingContext& ctx, const std::string& text) {
     if (next != 0) selected = next;
   }
   if (shown != 0) emphasise(shown);
-  host.resumeTick();
   return result;
 }
 
