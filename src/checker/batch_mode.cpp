@@ -7,6 +7,7 @@
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
 #include "checker/report_jobs.h"
+#include "checker/report_writer.h"
 #include "core/contest_file.h"
 
 namespace qz::check {
@@ -136,12 +137,16 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     return 0;
   }
 
-  int status = 0;
+  // The reports are built here while the writer puts the previous ones on
+  // disk; what each says is told in the reports' order once all are down.
+  ReportWriter writer;
+  std::vector<std::vector<std::string>> warnings;
   for (const std::string& w : kReports) {
     bool asked = false;
     for (const std::string& x : wanted) asked = asked || x == w;
     if (!asked) continue;
     ReportFile file;
+    warnings.emplace_back();
     if (w == "log") file = entryFileReport(contest, log);
     if (w == "cbr") file = cabrilloReport(contest, log, totals);
     if (w == "dup") file = dupeSheetReport(contest, dupeSheetsText(log, dupesByBand));
@@ -150,14 +155,19 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     if (w == "sum") file = summaryReport(contest, log, totals);
     if (w == "adi") {
       AdifExport adif = adifText(log, totals.qsoCount);
-      for (const AdifSkip& skip : adif.skipped) err << "qzicheck: warning: " << skip.message << " left out\n";
+      for (const AdifSkip& skip : adif.skipped) warnings.back().push_back(skip.message + " left out");
       file = adifReport(contest, std::move(adif));
     }
-    std::string error;
-    if (writeReport(file, error)) {
-      out << "wrote " << file.name << "\n";
+    writer.write(std::move(file));
+  }
+  int status = 0;
+  const std::vector<ReportOutcome> outcomes = writer.finish();
+  for (size_t i = 0; i < outcomes.size(); ++i) {
+    for (const std::string& warning : warnings[i]) err << "qzicheck: warning: " << warning << "\n";
+    if (outcomes[i].error.empty()) {
+      out << "wrote " << outcomes[i].name << "\n";
     } else {
-      err << "qzicheck: " << error << "\n";
+      err << "qzicheck: " << outcomes[i].error << "\n";
       status = 3;
     }
   }

@@ -13,9 +13,9 @@
 
 namespace qz::check {
 
-bool writeReport(const ReportFile& file, std::string& error) {
+bool writeReport(const ReportFile& file, std::string& error, FolderSync folder) {
   std::string reason;
-  if (replaceFileDurably(file.name, file.bytes, reason)) return true;
+  if (replaceFileDurably(file.name, file.bytes, reason, folder)) return true;
   error = "Cannot write " + file.name + ": " + reason;
   return false;
 }

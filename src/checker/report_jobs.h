@@ -9,6 +9,7 @@
 #include "checker/adif_export.h"
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
+#include "core/durable_file.h"
 
 namespace qz::check {
 
@@ -22,7 +23,9 @@ struct ReportFile {
 // Puts the file in place whole: written beside it, synced, renamed over the
 // previous copy, which stays as it was when anything fails. A symbolic link in
 // its place is refused. False with the reason when it cannot be written.
-bool writeReport(const ReportFile& file, std::string& error);
+// A run that writes several reports syncs their folder once after the last
+// (FolderSync::byCaller, then syncDirectoryOf).
+bool writeReport(const ReportFile& file, std::string& error, FolderSync folder = FolderSync::now);
 
 // The contest name as a file base: upper case, letters and digits only, so a
 // typed name cannot lead a report or the contest file into another directory;

@@ -100,7 +100,8 @@ bool writeNewFile(const std::string& path, int createFlag, std::string_view byte
   return ok;
 }
 
-bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error) {
+bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error,
+                        FolderSync folder) {
   // A link in the file's place is refused rather than followed: whatever it
   // points at is not this program's to write over.
   struct stat st {};
@@ -121,7 +122,7 @@ bool replaceFileDurably(const std::string& path, std::string_view bytes, std::st
     ::unlink(temporary.c_str());
     return false;
   }
-  syncDirectoryOf(path);
+  if (folder == FolderSync::now) syncDirectoryOf(path);
   return true;
 }
 

@@ -36,6 +36,11 @@ bool writeNewFile(const std::string& path, int createFlag, std::string_view byte
 // beside it (NAME.new) that is synced and renamed over the old one, so the old
 // file stays as it was until the rename and a failure keeps it. A symbolic
 // link in the file's place is refused. Every whole-file writer goes through here.
-bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error);
+// The rename is made durable with a sync of the folder, unless the caller
+// replaces several files in one folder and syncs it once after the last
+// (FolderSync::byCaller, then syncDirectoryOf).
+enum class FolderSync { now, byCaller };
+bool replaceFileDurably(const std::string& path, std::string_view bytes, std::string& error,
+                        FolderSync folder = FolderSync::now);
 
 }  // namespace qz

@@ -9,6 +9,7 @@
 
 #include "checker/batch_mode.h"
 #include "checker/report_jobs.h"
+#include "checker/report_writer.h"
 #include "checker_fixture.h"
 #include "support/faulty_files.h"
 
@@ -84,6 +85,30 @@ TEST(ReportWriting, BatchModeReportsAFullDiskAndWritesTheRest) {
   EXPECT_EQ(out.str(), "wrote GB0ISL.LOG\n");
   EXPECT_NE(err.str().find("Cannot write GB0ISL.DUP: No space left on device"), std::string::npos);
   EXPECT_EQ(dir.read("GB0ISL.DUP"), "old dupe sheet");
+}
+
+TEST(ReportWriting, TheWriterTellsEachReportsOutcomeInTheOrderHandedOver) {
+  TempDir dir;
+  dir.write("B.SUM", "old summary");
+  std::vector<ReportOutcome> outcomes;
+  {
+    FaultyFiles files;
+    files.syncFault = {EIO, "B.SUM"};
+    ReportWriter writer;
+    writer.write({"A.LOG", "entry"});
+    writer.write({"B.SUM", "summary"});
+    writer.write({"C.ADI", "adif"});
+    outcomes = writer.finish();
+  }
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].name, "A.LOG");
+  EXPECT_EQ(outcomes[0].error, "");
+  EXPECT_EQ(outcomes[1].error, "Cannot write B.SUM: Input/output error");
+  EXPECT_EQ(outcomes[2].name, "C.ADI");
+  EXPECT_EQ(outcomes[2].error, "");
+  EXPECT_EQ(dir.read("A.LOG"), "entry");
+  EXPECT_EQ(dir.read("B.SUM"), "old summary");
+  EXPECT_EQ(dir.read("C.ADI"), "adif");
 }
 
 }  // namespace
