@@ -102,6 +102,18 @@ void BM_CommitQso(benchmark::State& state) {
 // Wall time: the cost is the wait for the disk, not the processor.
 BENCHMARK(BM_CommitQso)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A bare file positioned at its end. Not O_APPEND: on Linux a pwrite to a
+// file opened so goes to the end too, and the header write of a baseline
+// would land beside its record instead of on the file's first block.
+int openAtEnd(const std::string& path) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  if (fd >= 0 && ::lseek(fd, 0, SEEK_END) < 0) {
+    ::close(fd);
+    fd = -1;
+  }
+  return fd;
+}
+
 // The baselines: one write of 56 bytes at the end of a file of the same size
 // and one fdatasync, with nothing else; and the same with 56 bytes written
 // over the start of the file before the sync, the two places a commit writes.
@@ -115,7 +127,7 @@ void bareAppend(benchmark::State& state, bool header) {
     if (fd >= 0) ::close(fd);
     std::filesystem::copy_file(w.startFile, w.bareFile,
                                std::filesystem::copy_options::overwrite_existing);
-    fd = ::open(w.bareFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    fd = openAtEnd(w.bareFile);
     appended = 0;
     return fd >= 0;
   };
@@ -153,28 +165,36 @@ BENCHMARK(BM_BareAppendHeaderSync)->Unit(benchmark::kMicrosecond)->UseRealTime()
 
 }  // namespace
 
-// The commit and the bare append taken in turns, each timed on its own: a
-// disk that other programs load at moments weighs on both alike, so the
-// ratio holds where the separate figures above drift apart.
+// The commit, the bare append and the bare pair of writes taken in turns,
+// each timed on its own: a disk that other programs load at moments weighs on
+// all alike, so the ratios hold where the separate figures above drift apart.
+// The pair is the floor of a commit that writes the record and the header
+// with one sync; the commit over the pair is what the logger adds to it.
 void BM_CommitBesideBare(benchmark::State& state) {
   const Workload& w = workload();
   Run run;
   std::string error;
   const std::string line(qz::kRecordBytes, 'X');
-  int fd = -1;
+  const std::string first = qz::formatHeader(qz::ContestHeader{}) + "\r\n";
+  const std::string pairFile = w.bareFile + ".pair";
+  int fd = -1, pairFd = -1;
   auto reset = [&] {
-    if (fd >= 0) ::close(fd);
+    for (int* f : {&fd, &pairFd})
+      if (*f >= 0) ::close(*f);
     std::filesystem::copy_file(w.startFile, w.bareFile,
                                std::filesystem::copy_options::overwrite_existing);
-    fd = ::open(w.bareFile.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    return fd >= 0 && run.reset(w, error);
+    std::filesystem::copy_file(w.startFile, pairFile,
+                               std::filesystem::copy_options::overwrite_existing);
+    fd = openAtEnd(w.bareFile);
+    pairFd = openAtEnd(pairFile);
+    return fd >= 0 && pairFd >= 0 && run.reset(w, error);
   };
   if (!reset()) {
     state.SkipWithError("cannot open the files");
     return;
   }
   using Clock = std::chrono::steady_clock;
-  Clock::duration commit{}, bare{};
+  Clock::duration commit{}, bare{}, pair{};
   double clock = 43200;
   for (auto _ : state) {
     if (run.log.count() == qz::kQsoLimit && !reset()) {
@@ -193,19 +213,32 @@ void BM_CommitBesideBare(benchmark::State& state) {
               ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
               ::fdatasync(fd) == 0;
     auto t2 = Clock::now();
+    written = written &&
+              ::write(pairFd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) &&
+              ::pwrite(pairFd, first.data(), first.size(), 0) ==
+                  static_cast<ssize_t>(first.size()) &&
+              ::fdatasync(pairFd) == 0;
+    auto t3 = Clock::now();
     if (!written) {
       state.SkipWithError("write failed");
       break;
     }
     commit += t1 - t0;
     bare += t2 - t1;
+    pair += t3 - t2;
   }
-  if (fd >= 0) ::close(fd);
+  for (int f : {fd, pairFd})
+    if (f >= 0) ::close(f);
+  std::filesystem::remove(pairFile);
   const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-  state.counters["commit_us"] = std::chrono::duration<double, std::micro>(commit).count() / n;
-  state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bare).count() / n;
-  if (bare.count() > 0)
+  auto us = [n](Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count() / n; };
+  state.counters["commit_us"] = us(commit);
+  state.counters["bare_us"] = us(bare);
+  state.counters["pair_us"] = us(pair);
+  if (bare.count() > 0) {
     state.counters["ratio"] = static_cast<double>(commit.count()) / static_cast<double>(bare.count());
+    state.counters["pair_ratio"] = static_cast<double>(pair.count()) / static_cast<double>(bare.count());
+  }
 }
 BENCHMARK(BM_CommitBesideBare)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -129,9 +129,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         seconds_[run.run_name.function_name] =
             run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        // A benchmark that times a figure and its baseline in turns gives the ratio itself.
-        if (auto r = run.counters.find("ratio"); r != run.counters.end())
-          measured_.emplace_back(run.run_name.function_name, r->second.value);
+        // A benchmark that times a figure and its baseline in turns gives the
+        // ratio itself ("ratio"), and may give others beside it ("pair_ratio").
+        for (const auto& [counter, value] : run.counters) {
+          const std::string_view key = counter;
+          if (key == "ratio")
+            measured_.emplace_back(run.run_name.function_name, value.value);
+          else if (key.size() > 6 && key.substr(key.size() - 6) == "_ratio")
+            measured_.emplace_back(run.run_name.function_name + " " + counter, value.value);
+        }
       }
   }
 
