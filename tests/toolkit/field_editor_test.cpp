@@ -649,6 +649,20 @@ TEST(FieldEditor, TabAndShiftTab) {
   EXPECT_EQ(i.endkey, 2);
 }
 
+// A refused Shift-Tab keeps the field open; the idle return that follows must
+// read as a time-out, not as a key passed back.
+TEST(FieldEditor, RefusedShiftTabLeavesNoKeyForTheTimeOut) {
+  Field f;
+  f.host.type("abc");
+  f.host.pressExtended(scan::ShiftTab);
+  f.run();
+  EXPECT_EQ(f.host.screen().text(25, 2, 25), "CALL needs a number.     ");
+  EXPECT_EQ(f.shared.HotKey, 0);
+  EXPECT_EQ(f.endkey, 0);
+  EXPECT_EQ(f.keycode, 0);
+  EXPECT_EQ(f.curpos, 4);
+}
+
 TEST(FieldEditor, NormalExitTidiesTheField) {
   Field f;
   f.host.screen().put(25, 1, std::string(80, 'x'), 15, 1);
