@@ -159,6 +159,14 @@ TEST_F(Startup, MonochromeNameFromTheArgumentAndTheContestTypes) {
   EXPECT_EQ(colour.screen().cell(6, 20).bg, 1);
 }
 
+TEST_F(Startup, ContestNameKeepsWhatWasTypedBeforeADash) {
+  // "-" leaves the field without completing it; the name typed so far stays.
+  host.type("iota-26\r");
+  EXPECT_THROW(run(""), test::ScriptExhausted);
+  EXPECT_EQ(host.screen().text(6, 20, 8), "IOTA26  ");
+  EXPECT_EQ(host.screen().text(8, 33, 5), "16 = ");  // a new contest: the types are shown
+}
+
 TEST_F(Startup, QuitAtTheNameOrTheCallsignEndsWithoutWriting) {
   host.type("quit\r");
   EXPECT_EQ(run(""), 0);
