@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <initializer_list>
 #include <random>
 #include <sstream>
 
@@ -247,6 +248,41 @@ TEST_F(ReferenceLoad, ExactCallsMatchOnlyTheWholeCall) {
   EXPECT_EQ(flag, 1);
 }
 
+struct IdentifierCase {
+  const char* call;
+  const char* identifier;
+};
+
+void expectIdentifiers(const ReferenceData& data, std::initializer_list<IdentifierCase> cases,
+                       bool own) {
+  for (const IdentifierCase& c : cases) {
+    CountryInfo info = own ? data.lookupOwnCall(c.call) : data.lookupCall(c.call);
+    EXPECT_EQ(info.identifier, c.identifier) << c.call;
+  }
+}
+
+// A portable designator does not move a station listed by its exact call:
+// the designator is stripped and the bare call still matches the exception,
+// while a longer call that only begins with the exception is not claimed.
+TEST_F(ReferenceLoad, PortableFormsOfExactCallsKeepTheirCountry) {
+  ASSERT_TRUE(
+      loadCty("Hawaii: OC: 31: 61: KH6: KH6;\r\n"
+              "United States: NA: 5: 8: K: K,@KH6AB;\r\n"
+              "Antarctica: SA: 13: 74: CE9: VK0;\r\n"
+              "Heard Island: AF: 39: 68: VK0H: @VK0/K2ARB,@VK0EK;\r\n"));
+  expectIdentifiers(data,
+                    {{"KH6AB/P", "K"},
+                     {"KH6AB/QRP", "K"},
+                     {"KH6AB/M", "K"},
+                     {"KH6ABC/P", "KH6"},
+                     {"VK0EK/P", "VK0H"},
+                     {"VK0/K2ARB/P", "VK0H"},
+                     {"VK0EKA/P", "CE9"}},
+                    false);
+  // The station form's own call, as typed, takes the same exceptions.
+  expectIdentifiers(data, {{"VK0EK/P", "VK0H"}, {"KH6AB/P", "K"}, {"KH6ABC/P", "KH6"}}, true);
+}
+
 TEST_F(ReferenceLoad, LookupsAndTheAfricanItalyRule) {
   ASSERT_TRUE(
       loadCty("Italy: EU: 15: 28: I: I,IH9,IG9;\r\n"
@@ -351,6 +387,25 @@ TEST_F(ShippedData, WellKnownCallsResolveToTheirCountries) {
     shipped->prefixIndex.lookup(normalised, hashed, flagHashed);
     EXPECT_EQ(linear, hashed) << c.call;
   }
+}
+
+TEST_F(ShippedData, ShippedExceptionsOperatingPortable) {
+  expectIdentifiers(*shipped,
+                    {{"9M4SDX/P", "1S"}, {"VK0EK/P", "VK0H"}, {"KH6AB/P", "K"}, {"KH6ABC/P", "KH6"}},
+                    false);
+}
+
+// KG4 with a two-letter suffix is Guantanamo Bay; KG4 with one or three
+// letters is an ordinary call of the United States.
+TEST_F(ShippedData, Kg4CallsGoByTheirSuffix) {
+  const ReferenceData& data = *shipped;
+  std::initializer_list<IdentifierCase> cases = {
+      {"KG4AB", "KG4"},    {"KG4AB/P", "KG4"},  {"KG4ABC", "K"},         {"KG4ABC/P", "K"},
+      {"KG4ABC/4", "K"},   {"KG4A", "K"},       {"K1ABC/KG4", "KG4"},    {"KG4/K1ABC", "KG4"},
+      {"W1AW/KG4", "KG4"}, {"KG44WW", "KG4"},   {"KG4IJS", "K"},
+  };
+  expectIdentifiers(data, cases, false);
+  expectIdentifiers(data, {{"KG4ABC", "K"}, {"KG4AB", "KG4"}}, true);
 }
 
 TEST(ShippedTexts, FitTheScreensThatShowThem) {
