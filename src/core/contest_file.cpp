@@ -189,6 +189,17 @@ bool ContestFile::open(const std::string& path, std::string& error) {
     error = systemReason(errno);
     return false;
   }
+  // The kind of file is looked up once: the writes find lengths with lseek,
+  // never with a stat. On kernels with fine-grained file times a stat marks
+  // the times as seen, and the next write then stores new ones: a stat in
+  // each commit cost a tenth of its sync on ext4 with a journal.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    error = systemReason(errno);
+    ::close(fd);
+    return false;
+  }
+  regular_ = S_ISREG(st.st_mode);
   if (path != path_) unfinishedAt_ = -1;
   fd_ = fd;
   path_ = path;
@@ -286,14 +297,8 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
   // Line 1 as it stands, read once: to see that it is a record before it is
   // written over, and to put it back should the rewrite fail half-way. A
   // device has no lines to keep, as recordsFit holds.
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    error = systemReason(errno);
-    return QsoWrite::RecordFailed;
-  }
   char old[kRecordBytes];
-  const ssize_t oldBytes =
-      S_ISREG(st.st_mode) && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
+  const ssize_t oldBytes = regular_ && oldLength > 0 ? ::pread(fd_, old, sizeof old, 0) : 0;
   if (oldBytes > 0) {
     if (std::optional<LineFault> fault =
             recordLayoutFault(std::string_view(old, static_cast<size_t>(oldBytes)), 1)) {
@@ -337,13 +342,10 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   }
   const int lastRecord = firstRecord + static_cast<int>(lines.size() / kRecordBytes) - 1;
   off_t offset = static_cast<off_t>(firstRecord - 1) * kRecordBytes;
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) {
-    error = systemReason(errno);
-    return false;
-  }
-  bool regular = S_ISREG(st.st_mode);
-  if (regular && offset > st.st_size) {
+  off_t size = 0;
+  if (!fileLength(size, error)) return false;
+  const bool regular = regular_;
+  if (regular && offset > size) {
     error = "record " + std::to_string(firstRecord) + " is past the end of the file";
     return false;
   }
@@ -359,35 +361,33 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
     std::string ignored;
     if (!old.empty()) writeAll(fd_, old, offset, ignored);
     // A record written at the end must not leave a partial one behind.
-    if (regular && offset + static_cast<off_t>(lines.size()) > st.st_size) cutBack(fd_, st.st_size);
+    if (regular && offset + static_cast<off_t>(lines.size()) > size) cutBack(fd_, size);
     ::fdatasync(fd_);
     return false;
   }
   return !sync || syncData(fd_, error);
 }
 
-namespace {
-// The open file's status, or why there is none.
-bool statOpen(int fd, struct stat& st, std::string& error) {
-  if (fd < 0) {
+bool ContestFile::fileLength(off_t& length, std::string& error) const {
+  if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
   }
-  if (::fstat(fd, &st) != 0) {
+  // SEEK_END leaves the offset at the end, where every append starts anyway.
+  length = ::lseek(fd_, 0, SEEK_END);
+  if (length < 0) {
     error = systemReason(errno);
     return false;
   }
   return true;
 }
-}  // namespace
 
 bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
                                std::string& error) {
-  struct stat st {};
-  if (!statOpen(fd_, st, error)) return false;
+  off_t size = 0;
+  if (!fileLength(size, error)) return false;
   for (const auto& [number, text] : records) {
-    if (S_ISREG(st.st_mode) && number >= 1 &&
-        static_cast<off_t>(number) * kRecordBytes > st.st_size) {
+    if (regular_ && number >= 1 && static_cast<off_t>(number) * kRecordBytes > size) {
       error = "record " + std::to_string(number) + " is past the end of the file";
       return false;
     }
@@ -395,18 +395,18 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
   // One look at the layout for the whole batch, before anything is written.
   int last = 0;
   for (const auto& [number, text] : records) last = std::max(last, number);
-  if (S_ISREG(st.st_mode) && !recordsFit(last, error)) return false;
+  if (regular_ && !recordsFit(last, error)) return false;
   for (const auto& [number, text] : records)
     if (!writeBlock(number, recordLine(text), error, false, false)) return false;
   return syncData(fd_, error);
 }
 
 bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
-  struct stat st {};
-  if (!statOpen(fd_, st, error)) return false;
-  if (!S_ISREG(st.st_mode)) return true;  // a device has no lines to keep
+  off_t size = 0;
+  if (!fileLength(size, error)) return false;
+  if (!regular_) return true;  // a device has no lines to keep
   const off_t wanted = static_cast<off_t>(std::max(lastRecord, 0)) * kRecordBytes;
-  std::string bytes(static_cast<size_t>(std::min(wanted, st.st_size)), '\0');
+  std::string bytes(static_cast<size_t>(std::min(wanted, size)), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
@@ -421,7 +421,7 @@ bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
   bytes.resize(done);
   // End-of-file marks after an unended last line are no part of it: a record
   // written there replaces them with its own CR LF.
-  if (static_cast<off_t>(done) == st.st_size)
+  if (static_cast<off_t>(done) == size)
     while (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
   if (std::optional<LineFault> fault = recordLayoutFault(bytes, lastRecord)) {
     error = fault->text();

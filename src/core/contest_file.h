@@ -135,7 +135,12 @@ class ContestFile {
   bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
                   bool checkLayout);
 
+  // The open file's length, found with lseek (which also leaves the offset
+  // at the end), or why there is none.
+  bool fileLength(off_t& length, std::string& error) const;
+
   int fd_ = -1;
+  bool regular_ = true;  // a regular file, not a device: it has lines to keep
   std::string path_;
   // The length before an append that failed, while the line may still be
   // partly there: the next append starts by cutting the file back to it.
