@@ -39,6 +39,39 @@ std::string bigContest() {
   return out;
 }
 
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The files one batch run writes in the current folder, each as the name of
+// its bare copy ("copy_BIG.LOG") and its bytes.
+Files batchOutput() {
+  Files files;
+  for (const auto& entry : std::filesystem::directory_iterator(".")) {
+    if (entry.path().filename() == "BIG.ALL") continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    files.emplace_back("copy_" + entry.path().filename().string(), bytes.str());
+  }
+  return files;
+}
+
+// The baseline's work: each file written whole and made durable with
+// fdatasync. False when one could not be.
+bool copyEachSynced(const Files& files, std::string& failed) {
+  for (const auto& [name, bytes] : files) {
+    int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool done = fd >= 0 &&
+                ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                ::fdatasync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!done) {
+      failed = "cannot write " + name;
+      return false;
+    }
+  }
+  return true;
+}
+
 void BM_BatchAllReports(benchmark::State& state) {
   auto dir = std::filesystem::temp_directory_path() / "qz_bench_checker";
   std::filesystem::create_directories(dir);
@@ -71,24 +104,13 @@ void BM_BareSyncedCopy(benchmark::State& state) {
     std::filesystem::current_path(previous);
     return;
   }
-  std::vector<std::pair<std::string, std::string>> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-    if (entry.path().filename() == "BIG.ALL") continue;
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    files.emplace_back("copy_" + entry.path().filename().string(), bytes.str());
-  }
-  for (auto _ : state) {
-    for (const auto& [name, bytes] : files) {
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      bool done = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) ==
-                                 static_cast<ssize_t>(bytes.size()) &&
-                  ::fdatasync(fd) == 0;
-      if (fd >= 0) ::close(fd);
-      if (!done) state.SkipWithError(("cannot write " + name).c_str());
+  const Files files = batchOutput();
+  std::string failed;
+  for (auto _ : state)
+    if (!copyEachSynced(files, failed)) {
+      state.SkipWithError(failed.c_str());
+      break;
     }
-  }
   state.SetLabel(std::to_string(files.size()) + " files");
   std::filesystem::current_path(previous);
   std::filesystem::remove_all(dir);
@@ -105,18 +127,12 @@ void BM_BatchBesideCopy(benchmark::State& state) {
   std::filesystem::current_path(dir);
   std::ofstream(dir / "BIG.ALL", std::ios::binary) << bigContest();
   std::ostringstream first, firstErr;
-  std::vector<std::pair<std::string, std::string>> files;
-  if (qz::check::runBatch({"BIG", "--write", "all"}, first, firstErr) == 0) {
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-      if (entry.path().filename() == "BIG.ALL") continue;
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::ostringstream bytes;
-      bytes << in.rdbuf();
-      files.emplace_back("copy_" + entry.path().filename().string(), bytes.str());
-    }
-  } else {
+  Files files;
+  if (qz::check::runBatch({"BIG", "--write", "all"}, first, firstErr) == 0)
+    files = batchOutput();
+  else
     state.SkipWithError(firstErr.str().c_str());
-  }
+  std::string failed;
   using Clock = std::chrono::steady_clock;
   Clock::duration batch{}, copy{};
   for (auto _ : state) {
@@ -128,13 +144,9 @@ void BM_BatchBesideCopy(benchmark::State& state) {
       break;
     }
     auto t1 = Clock::now();
-    for (const auto& [name, bytes] : files) {
-      int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-      bool done = fd >= 0 &&
-                  ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                  ::fdatasync(fd) == 0;
-      if (fd >= 0) ::close(fd);
-      if (!done) state.SkipWithError(("cannot write " + name).c_str());
+    if (!copyEachSynced(files, failed)) {
+      state.SkipWithError(failed.c_str());
+      break;
     }
     auto t2 = Clock::now();
     batch += t1 - t0;
