@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/terminal.h"
+
 namespace qz {
 
 class FakeTerminalWindow {
@@ -46,5 +48,14 @@ class FakeTerminalWindow {
  private:
   int master_ = -1, slave_ = -1;
 };
+
+// Terminal options for the program's side of the window, signals left alone.
+inline Terminal::Options optionsFor(const FakeTerminalWindow& w) {
+  Terminal::Options o;
+  o.inFd = o.outFd = w.slave();
+  o.type = "xterm-256color";
+  o.handleSignals = false;
+  return o;
+}
 
 }  // namespace qz
