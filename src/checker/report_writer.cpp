@@ -1,16 +1,29 @@
 #include "checker/report_writer.h"
 
+#include <system_error>
 #include <utility>
 
 #include "core/durable_file.h"
 
 namespace qz::check {
 
-ReportWriter::ReportWriter() : thread_([this] { run(); }) {}
+ReportWriter::ReportWriter() {
+  try {
+    thread_ = std::thread([this] { run(); });
+  } catch (const std::system_error&) {
+    // No thread to be had (a process limit): the reports are written as
+    // they are handed over instead.
+    inPlace_ = true;
+  }
+}
 
 ReportWriter::~ReportWriter() { finish(); }
 
 void ReportWriter::write(ReportFile file) {
+  if (inPlace_) {
+    put(file);
+    return;
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     waiting_.push_back(std::move(file));
@@ -19,13 +32,16 @@ void ReportWriter::write(ReportFile file) {
 }
 
 std::vector<ReportOutcome> ReportWriter::finish() {
-  if (!thread_.joinable()) return {};
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    closing_ = true;
+  if (finished_) return {};
+  finished_ = true;
+  if (thread_.joinable()) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
   }
-  wake_.notify_one();
-  thread_.join();
   // Every report sits in the contest's folder: one sync of it makes all the
   // renames durable.
   for (const ReportOutcome& outcome : outcomes_)
@@ -46,11 +62,15 @@ void ReportWriter::run() {
       file = std::move(waiting_.front());
       waiting_.pop_front();
     }
-    ReportOutcome outcome{file.name, {}};
-    if (!writeReport(file, outcome.error, FolderSync::byCaller) && outcome.error.empty())
-      outcome.error = "Cannot write " + file.name;
-    outcomes_.push_back(std::move(outcome));
+    put(file);
   }
+}
+
+void ReportWriter::put(const ReportFile& file) {
+  ReportOutcome outcome{file.name, {}};
+  if (!writeReport(file, outcome.error, FolderSync::byCaller) && outcome.error.empty())
+    outcome.error = "Cannot write " + file.name;
+  outcomes_.push_back(std::move(outcome));
 }
 
 }  // namespace qz::check

@@ -33,12 +33,15 @@ class ReportWriter {
 
  private:
   void run();
+  void put(const ReportFile& file);
 
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<ReportFile> waiting_;
   bool closing_ = false;
   std::vector<ReportOutcome> outcomes_;
+  bool inPlace_ = false;  // no thread: each report written as it comes
+  bool finished_ = false;
   std::thread thread_;
 };
 

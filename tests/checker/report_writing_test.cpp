@@ -1,6 +1,8 @@
 // Reports are put on disk whole or not at all: a full disk, a failing sync or
 // a link in a report's place never costs the previous copy or another file.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -109,6 +111,39 @@ TEST(ReportWriting, TheWriterTellsEachReportsOutcomeInTheOrderHandedOver) {
   EXPECT_EQ(dir.read("A.LOG"), "entry");
   EXPECT_EQ(dir.read("B.SUM"), "old summary");
   EXPECT_EQ(dir.read("C.ADI"), "adif");
+}
+
+// Where no thread can be started (a process limit reached), the writer puts
+// each report down as it is handed over instead of ending the program.
+TEST(ReportWriting, TheWriterWritesEveryReportWhenNoThreadCanBeStarted) {
+  TempDir dir;
+  std::filesystem::permissions(dir.path(), std::filesystem::perms::all);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The superuser is never held to the limit: the child becomes nobody.
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(20);
+    const rlimit one{1, 1};
+    if (::setrlimit(RLIMIT_NPROC, &one) != 0) ::_exit(21);
+    int failures = 0;
+    try {
+      ReportWriter writer;
+      writer.write({"A.LOG", "entry"});
+      writer.write({"B.SUM", "summary"});
+      const std::vector<ReportOutcome> outcomes = writer.finish();
+      failures = outcomes.size() == 2 ? 0 : 10;
+      for (const ReportOutcome& outcome : outcomes) failures += outcome.error.empty() ? 0 : 1;
+    } catch (...) {
+      failures = 30;  // what would have ended the program
+    }
+    ::_exit(failures);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "30: the writer threw";
+  EXPECT_EQ(dir.read("A.LOG"), "entry");
+  EXPECT_EQ(dir.read("B.SUM"), "summary");
 }
 
 }  // namespace
