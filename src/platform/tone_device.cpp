@@ -1,11 +1,17 @@
 #include "platform/tone_device.h"
 
+#include <system_error>
+
 namespace qz {
 
 namespace {
 std::unique_ptr<ToneDevice> played(std::unique_ptr<ToneOutput> output) {
   if (!output) return nullptr;
-  return std::make_unique<TonePlayer>(std::move(output));
+  try {
+    return std::make_unique<TonePlayer>(std::move(output));
+  } catch (const std::system_error&) {
+    return nullptr;  // no thread to play on (a process limit): silence, as for no device
+  }
 }
 }  // namespace
 
