@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "logger/setup_questions.h"
+#include "support/qso_entries.h"
 
 namespace qz::test {
 
@@ -38,15 +39,8 @@ CommandAction LoggingScreenFixture::word(const std::string& w) {
 }
 
 QsoEntry LoggingScreenFixture::cwQso(const std::string& call, int band, const std::string& time) {
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = 1;
-  e.date = "220726";
+  QsoEntry e = test::entryOf(call, band, 1);
   e.time = time;
-  e.rstSent = e.rstRcvd = "599";
-  e.serial = "0001";
-  e.countryKey = "EU:G";
   return e;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "toolkit/callsign.h"
+#include "support/qso_entries.h"
 
 namespace qz {
 namespace {
@@ -18,20 +19,11 @@ const OwnStation kOwn{"DL1AAA", "", "EU:DL"};
 LoggedQso commit(ContestLog& log, const std::string& call, int band, int mode,
                  const std::string& iota = "", const std::string& key = "EU:G",
                  const std::string& serial = "0001") {
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = mode;
-  e.date = "220726";
-  e.time = "121500";
-  e.rstSent = mode == kCw ? "599" : "59";
-  e.rstRcvd = e.rstSent;
+  QsoEntry e = test::entryOf(call, band, mode);
   e.serial = serial;
   e.iota = iota;
   e.countryKey = key;
-  e.dupe = DupeCheck(log, call, band, mode, true).dupe;
-  e.newMult = !e.dupe && NewMult(log, iota, band, mode);
-  return LogQso(log, e, kOwn);
+  return test::commitAsLogged(log, e, kOwn);
 }
 
 TEST(CallNorm, StationIdentity) {

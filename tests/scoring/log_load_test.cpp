@@ -6,6 +6,7 @@
 
 #include "core/contest_file.h"
 #include "scoring/dupe_engine.h"
+#include "support/qso_entries.h"
 #include "support/test_host.h"
 #include "toolkit/callsign.h"
 
@@ -25,19 +26,10 @@ std::vector<std::string> fileLines(const std::vector<std::string>& records) {
 }
 
 void commit(ContestLog& log, const std::string& call, int band, int mode, const std::string& iota) {
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = mode;
-  e.date = "220726";
+  QsoEntry e = test::entryOf(call, band, mode);
   e.time = "101500";
-  e.rstSent = e.rstRcvd = mode == 1 ? "599" : "59";
-  e.serial = "0001";
   e.iota = iota;
-  e.countryKey = "EU:G";
-  e.dupe = DupeCheck(log, call, band, mode, true).dupe;
-  e.newMult = !e.dupe && NewMult(log, iota, band, mode);
-  LogQso(log, e, kOwn);
+  test::commitAsLogged(log, e, kOwn);
 }
 
 std::string record(const std::string& call, int number, const std::string& iota) {

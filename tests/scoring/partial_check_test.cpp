@@ -7,6 +7,7 @@
 #include <random>
 
 #include "scoring/dupe_engine.h"
+#include "support/qso_entries.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -17,17 +18,7 @@ constexpr int k15 = 2, k20 = 3;
 const OwnStation kOwn{"DL1AAA", "", "EU:DL"};
 
 void commit(ContestLog& log, const std::string& call, int band, int mode) {
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = mode;
-  e.date = "220726";
-  e.time = "121500";
-  e.rstSent = e.rstRcvd = mode == kCw ? "599" : "59";
-  e.serial = "0001";
-  e.countryKey = "EU:G";
-  e.dupe = DupeCheck(log, call, band, mode, true).dupe;
-  LogQso(log, e, kOwn);
+  test::commitAsLogged(log, test::entryOf(call, band, mode), kOwn);
 }
 
 std::string padded(std::string s, size_t width = 12) {

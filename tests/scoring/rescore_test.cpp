@@ -6,6 +6,7 @@
 
 #include "scoring/dupe_engine.h"
 #include "support/log_consistency.h"
+#include "support/qso_entries.h"
 
 namespace qz {
 namespace {
@@ -37,14 +38,7 @@ void commit(ContestLog& log, const std::string& call, int band, int mode, std::s
             bool keepReference = true) {
   DupeResult d = DupeCheck(log, call, band, mode, true);
   if (d.workedBefore && keepReference) iota = d.iota;
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = mode;
-  e.date = "220726";
-  e.time = "121500";
-  e.rstSent = e.rstRcvd = mode == kCw ? "599" : "59";
-  e.serial = "0001";
+  QsoEntry e = test::entryOf(call, band, mode);
   e.iota = iota;
   e.countryKey = countryKey(call);
   e.dupe = d.dupe;

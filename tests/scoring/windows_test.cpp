@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "scoring/dupe_engine.h"
+#include "support/qso_entries.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -24,20 +25,12 @@ std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' '); }
 void commit(ContestLog& log, const std::string& call, int band, int mode,
             const std::string& iota = "", const std::string& serial = "0012",
             const std::string& time = "093000") {
-  QsoEntry e;
-  e.call = call;
-  e.band = band;
-  e.mode = mode;
-  e.date = "220726";
+  QsoEntry e = test::entryOf(call, band, mode);
   e.time = time;
-  e.rstSent = mode == kCw ? "599" : "59";
   e.rstRcvd = mode == kCw ? "579" : "57";
   e.serial = serial;
   e.iota = iota;
-  e.countryKey = "EU:G";
-  e.dupe = DupeCheck(log, call, band, mode, true).dupe;
-  e.newMult = !e.dupe && NewMult(log, iota, band, mode);
-  LogQso(log, e, kOwn);
+  test::commitAsLogged(log, e, kOwn);
 }
 
 // Fills the screen so that every cell a window writes or blanks can be told apart.
