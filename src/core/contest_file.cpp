@@ -344,24 +344,23 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   off_t offset = static_cast<off_t>(firstRecord - 1) * kRecordBytes;
   off_t size = 0;
   if (!fileLength(size, error)) return false;
-  const bool regular = regular_;
-  if (regular && offset > size) {
+  if (regular_ && offset > size) {
     error = "record " + std::to_string(firstRecord) + " is past the end of the file";
     return false;
   }
   // Only over lines that are records: anything else would be overwritten
   // across its line ends.
-  if (regular && checkLayout && !recordsFit(lastRecord, error)) return false;
+  if (regular_ && checkLayout && !recordsFit(lastRecord, error)) return false;
   // The old bytes, to put back should the write fail half-way.
   std::string old(lines.size(), '\0');
-  ssize_t oldLength = regular ? ::pread(fd_, old.data(), old.size(), offset) : 0;
+  ssize_t oldLength = regular_ ? ::pread(fd_, old.data(), old.size(), offset) : 0;
   old.resize(static_cast<size_t>(std::max<ssize_t>(oldLength, 0)));
 
   if (!writeAll(fd_, lines, offset, error)) {
     std::string ignored;
     if (!old.empty()) writeAll(fd_, old, offset, ignored);
     // A record written at the end must not leave a partial one behind.
-    if (regular && offset + static_cast<off_t>(lines.size()) > size) cutBack(fd_, size);
+    if (regular_ && offset + static_cast<off_t>(lines.size()) > size) cutBack(fd_, size);
     ::fdatasync(fd_);
     return false;
   }
