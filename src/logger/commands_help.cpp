@@ -50,7 +50,8 @@ PartialCheckContext checkContext(LoggingContext& ctx) {
 void showHelp(LoggingContext& ctx) {
   HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
             ctx.colours.messageFg, ctx.colours.messageBg);
-  ctx.windows.MultWin();
+  // The screen is back as it was, the window at the top right included; the
+  // rate under the pager may have moved on meanwhile.
   RateClockWork(ctx);
 }
 

@@ -1,10 +1,9 @@
 #include "logger/skeds.h"
 
-#include "core/contest_file.h"
-
 #include <algorithm>
 #include <fstream>
 
+#include "core/contest_file.h"
 #include "core/durable_file.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/window_box.h"
@@ -88,10 +87,11 @@ std::string CompleteSkedTime(const std::string& typed) {
 bool SkedEntry(SkedForm& f) {
   Host& host = f.host;
   Screen& s = host.screen();
-  auto tidy = [&] {
-    s.blank(kRow, kTimeCol, 34, f.screenFg, f.screenBg);
-    s.blank(kRow + 1, 1, 80, f.screenFg, f.screenBg);
-  };
+  // The form's fields on the entry line, its heading on the row below (the
+  // mode beside the entry line) and the message line.
+  CoveredCells covered(s, kRow, kTimeCol, 1, kCols - kTimeCol + 1);
+  covered.add(kRow + 1, 1, 2, kCols);
+  auto tidy = [&] { covered.restore(); };
   s.blank(25, 1, 70, f.messageFg, f.messageBg);
   s.put(25, 2, "Sked or Reminder.     Press Minus to cancel.", f.messageFg, f.messageBg);
   s.blank(kRow + 1, 1, 80, f.screenFg, f.screenBg);
@@ -161,7 +161,6 @@ bool SkedEntry(SkedForm& f) {
     }
     if (!full.empty()) AddSked(f.book, full + text);
     tidy();
-    s.blank(25, 1, 70, f.messageFg, f.messageBg);
     return true;
   }
 }
