@@ -12,6 +12,7 @@ bool onScreen(int row, int col) { return row >= 1 && row <= kRows && col >= 1 &&
 Screen::Screen() { clear(); }
 
 void Screen::clear() {
+  messagePastField_.fill(false);
   Cell blankCell{' ', static_cast<unsigned char>(fg_ & 15), static_cast<unsigned char>(bg_ & 7),
                  false};
   for (auto& r : cells_) r.fill(blankCell);
@@ -64,6 +65,17 @@ void Screen::put(int row, int col, std::string_view text, int fg, int bg) {
 
 void Screen::blank(int row, int col, int count, int fg, int bg) {
   if (count > 0) put(row, col, std::string(static_cast<size_t>(count), ' '), fg, bg);
+}
+
+void Screen::message(int row, int col, std::string_view text, int fg, int bg) {
+  if (!onScreen(row, col)) return;
+  constexpr int kFieldEnd = 70;
+  bool& past = messagePastField_[static_cast<size_t>(row - 1)];
+  const bool reaches = col + static_cast<int>(text.size()) - 1 > kFieldEnd;
+  const int end = reaches || past ? kCols : kFieldEnd;
+  past = reaches;
+  blank(row, col, end - col + 1, fg, bg);
+  put(row, col, text.substr(0, static_cast<size_t>(std::max(0, end - col + 1))), fg, bg);
 }
 
 void Screen::setPaletteEntry(int entry, int value) {

@@ -53,6 +53,12 @@ class Screen {
   void put(int row, int col, std::string_view text, int fg, int bg);
   // Blanks count cells from (row, col) in the given colours.
   void blank(int row, int col, int count, int fg, int bg);
+  // A message written over its whole field: the text, then blanks up to the
+  // end of the message field (column 70, where the message line is cleared),
+  // or to the end of the row for a text that reaches past it or after a
+  // message that did, so that nothing of a longer message shown there before
+  // is left beside it.
+  void message(int row, int col, std::string_view text, int fg, int bg);
 
   // The 16 palette entries: entry n holds the 6-bit colour value (rgbRGB) that
   // text colour n is shown in. They start as the adapter's own colours.
@@ -81,6 +87,7 @@ class Screen {
   int cursorStart_ = 6, cursorEnd_ = 7;
   std::array<int, 16> palette_{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   std::uint64_t generation_ = 1;
+  std::array<bool, kRows> messagePastField_{};  // the row's last message reached past column 70
 };
 
 // The cells a window, form or prompt is about to cover, kept from the moment
