@@ -273,6 +273,8 @@ TEST(LoggingLoop, EveryWindowThatClosesGivesBackTheScreenItCovered) {
       {"MEMO cancelled", [&](test::TestHost& h) { h.type("MEMO\r-"); }},
       {"F8 list", [&](test::TestHost& h) { h.press(fn(8)).press(key(scan::Down)); }},
       {"Shift-F1 prompt", [&](test::TestHost& h) { h.press(key(scan::ShiftF1)).type("\r"); }},
+      {"keyboard mode", [&](test::TestHost& h) { h.press(key(scan::altLetter('K'))).type("\r"); }},
+      {"a message sent", [&](test::TestHost& h) { h.press(key(scan::AltF1)); }},
       {"F10 list", [&](test::TestHost& h) { h.press(fn(10)).type("\x1b"); }},
       // The check lists stay while the call is typed, until the next entry.
       {"prefix check", [&](test::TestHost& h) { h.type("G4,\x1b").press(key(scan::Down)); }},
