@@ -64,19 +64,22 @@ class AlsaOutput : public ToneOutput {
 // A device starts playing with its first sample, so that a short beep is
 // heard without more samples behind it, and fills what it has played with
 // silence, so that it never plays old samples again while it waits for the
-// next tone.
-bool playsAtOnce(snd_pcm_t* pcm) {
+// next tone. A device that cannot fill its own silence still starts at once.
+void playAtOnce(snd_pcm_t* pcm) {
   snd_pcm_sw_params_t* sw = nullptr;
-  if (snd_pcm_sw_params_malloc(&sw) < 0) return false;
-  snd_pcm_uframes_t boundary = 0;
-  const bool ok = snd_pcm_sw_params_current(pcm, sw) == 0 &&
-                  snd_pcm_sw_params_get_boundary(sw, &boundary) == 0 &&
-                  snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) == 0 &&
-                  snd_pcm_sw_params_set_silence_threshold(pcm, sw, 0) == 0 &&
-                  snd_pcm_sw_params_set_silence_size(pcm, sw, boundary) == 0 &&
-                  snd_pcm_sw_params(pcm, sw) == 0;
+  if (snd_pcm_sw_params_malloc(&sw) < 0) return;
+  for (bool fillSilence : {true, false}) {
+    snd_pcm_uframes_t boundary = 0;
+    if (snd_pcm_sw_params_current(pcm, sw) < 0 ||
+        snd_pcm_sw_params_get_boundary(sw, &boundary) < 0 ||
+        snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) < 0)
+      break;
+    if (fillSilence && (snd_pcm_sw_params_set_silence_threshold(pcm, sw, 0) < 0 ||
+                        snd_pcm_sw_params_set_silence_size(pcm, sw, boundary) < 0))
+      continue;
+    if (snd_pcm_sw_params(pcm, sw) == 0) break;
+  }
   snd_pcm_sw_params_free(sw);
-  return ok;
 }
 
 }  // namespace
@@ -89,11 +92,11 @@ std::unique_ptr<ToneOutput> openAlsaOutput() {
   const unsigned rate = 48000;
   if (snd_pcm_nonblock(pcm, 0) < 0 ||
       snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, rate, 1,
-                         60000) < 0 ||
-      !playsAtOnce(pcm)) {
+                         60000) < 0) {
     snd_pcm_close(pcm);
     return nullptr;
   }
+  playAtOnce(pcm);
   return std::make_unique<AlsaOutput>(pcm, rate);
 }
 
