@@ -311,7 +311,7 @@ TimePrompt TimeEntry(Host& host, int& lastHour, int& lastMinute, bool soundOn,
       case TimeAnswer::Refused:
         ErrorBeep(host, soundOn);
         if (!answer.message.empty())
-          screen.put(25, 2, answer.message, colours.messageFg, colours.messageBg);
+          screen.message(25, 2, answer.message, colours.messageFg, colours.messageBg);
         break;
     }
   }
