@@ -52,6 +52,24 @@ TEST(Screen, AMessageWritesItsWholeField) {
   EXPECT_EQ(s.rowText(24), std::string(80, ' ')) << "nothing wraps onto another row";
 }
 
+// What a window covered comes back exactly, blink and colours included, and
+// only that: a cell kept again after the window drew on it comes back as it
+// was first kept, and what was written outside stays.
+TEST(Screen, CoveredCellsComeBackAsTheyWere) {
+  Screen s;
+  s.put(5, 10, "LABEL", 30, 1);  // blinking yellow on blue
+  CoveredCells covered(s, 5, 8, 2, 6);
+  s.put(5, 8, "WINDOW!!", 7, 4);  // two cells wider than the part kept
+  covered.add(5, 10, 1, 3);       // kept again, now under the window
+  s.put(12, 1, "clock", 15, 0);
+  covered.restore();
+  EXPECT_EQ(s.text(5, 8, 8), "  LABE!!");
+  EXPECT_EQ(s.cell(5, 10).fg, 14);
+  EXPECT_TRUE(s.cell(5, 10).blink);
+  EXPECT_EQ(s.cell(5, 10).bg, 1);
+  EXPECT_EQ(s.text(12, 1, 5), "clock");
+}
+
 TEST(TestHost, TickFiresOncePerSecondAndNotWhileSuspended) {
   test::TestHost host;
   int ticks = 0;
