@@ -511,14 +511,19 @@ TEST(LoggingScreenChecks, CommaListsTheLoggedCallsOfThePrefix) {
   EXPECT_EQ(l.text(23, 18, 2), "G3");  // the field keeps its text
 }
 
+// With the automatic check on, the pauses in typing that follow leave the
+// list alone: the text has been checked already.
 TEST(LoggingScreenChecks, DotListsTheCallsEndingInTheText) {
-  Logger l;
-  logSome(l);
-  l.config.autoCheck = 0;
-  EXPECT_FALSE(l.type("AB."));
-  EXPECT_EQ(windowTitle(l), " Suffix - A B ");
-  EXPECT_EQ(l.text(2, 3, 5), "dl1ab");
-  EXPECT_EQ(l.text(3, 3, 5), "     ");
+  for (int setting : {0, 1}) {
+    Logger l;
+    logSome(l);
+    l.config.autoCheck = setting;
+    l.host.idlePollLimit = 3000;  // a few of the editor's pauses, then the script ends
+    EXPECT_FALSE(l.type("AB."));
+    EXPECT_EQ(windowTitle(l), " Suffix - A B ") << setting;
+    EXPECT_EQ(l.text(2, 3, 5), "dl1ab") << setting;
+    EXPECT_EQ(l.text(3, 3, 5), "     ") << setting;
+  }
 }
 
 TEST(LoggingScreenChecks, AutomaticCheckOnThePauseInTyping) {
