@@ -48,8 +48,11 @@ PartialCheckContext checkContext(LoggingContext& ctx) {
 }
 
 void showHelp(LoggingContext& ctx) {
-  HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
-            ctx.colours.messageFg, ctx.colours.messageBg);
+  {
+    ClockFormOpen open(ctx.clock, ClockForm::Help);
+    HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
+              ctx.colours.messageFg, ctx.colours.messageBg);
+  }
   ctx.windows.MultWin();
   RateClockWork(ctx);
 }
@@ -71,7 +74,12 @@ void skedEntry(LoggingContext& ctx, const std::string& preset) {
   form.screenFg = ctx.colours.screenFg;
   form.screenBg = ctx.colours.screenBg;
   form.soundOn = ctx.soundOn;
-  if (SkedEntry(form)) showSkeds(ctx);
+  bool entered = false;
+  {
+    ClockFormOpen open(ctx.clock, ClockForm::Sked);
+    entered = SkedEntry(form);
+  }
+  if (entered) showSkeds(ctx);
 }
 
 // The typed text without its blanks, as the checks search it.

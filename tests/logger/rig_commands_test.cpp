@@ -134,6 +134,33 @@ TEST(RigCommands, NoPollWhileTheCallsignFieldHoldsText) {
   EXPECT_EQ(t.host.screen().text(23, 18, 2), "G3");
 }
 
+// The frequency shows on row 25, where the forms have their messages: the
+// radio is not asked while the help pager is open, the clock goes on.
+TEST(RigCommands, NoPollWhileTheHelpPagerIsOpen) {
+  RigScreen t;
+  t.run_("");
+  ASSERT_EQ(t.host.screen().text(25, 18, 9), "14.025.00");
+  const size_t asked = t.radio.commands.size();
+  const double later = t.host.timeOfDay() + 5;
+  t.host.pressExtended(scan::altLetter('h'));  // on the empty field
+  t.host.pressAt(later, Key::character('x')).pressAt(later + 1, Key::character('x'));
+  std::string row25, clock;
+  size_t askedMeanwhile = 0;
+  t.host.beforeKey = [&] {
+    if (!row25.empty() || t.host.timeOfDay() < later) return;
+    row25 = t.host.screen().text(25, 1, 35);
+    clock = t.host.screen().text(12, 22, 10);
+    askedMeanwhile = t.radio.commands.size() - asked;
+  };
+  EXPECT_FALSE(t.runScreen());
+  EXPECT_EQ(row25, " Page Up, Page Down or Esc to exit ");
+  EXPECT_EQ(askedMeanwhile, 0u);
+  const long s = static_cast<long>(later);
+  char shown[16];
+  std::snprintf(shown, sizeof shown, " %02ld:%02ld:%02ld ", s / 3600, s / 60 % 60, s % 60);
+  EXPECT_EQ(clock, shown);
+}
+
 TEST(RigCommands, TypedFrequencyTunesAndKeepsTheOldOne) {
   RigScreen t;
   t.radio.mode = 2;
