@@ -93,7 +93,9 @@ TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
     EXPECT_EQ(ended, Host::LineWait::Key);
     EXPECT_EQ(static_cast<long>(host->timeOfDay()), keySecond)
         << "the key waited for the next second";
-    if (!byReadKey) EXPECT_EQ(host->readKey(), Key::character('x'));
+    if (!byReadKey) {
+      EXPECT_EQ(host->readKey(), Key::character('x'));
+    }
   }
 }
 
