@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: deps build run test asan bench clean
+.PHONY: deps build run test asan fuzz bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -18,6 +18,13 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for longer runs).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	for b in build/fuzz/fuzz/fuzz_*; do sh fuzz/run.sh $${b##*/fuzz_} $(FUZZ_SECONDS) || exit 1; done
 
 bench: build
 	for b in build/default/bench/bench_*; do $$b; done
