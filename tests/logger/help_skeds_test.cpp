@@ -523,9 +523,11 @@ TEST(Clock, GoesOnBesideTheEditHelpAndSkedForms) {
     EXPECT_EQ(seen["reminder"], " 12:01  G3XYZ SKED ");
     EXPECT_EQ(seen["entry time"], "12:00");
     EXPECT_EQ(seen["message"], c.message);
-    if (std::string(c.form) == "help") {  // the multiplier window waits for the pager
-      EXPECT_NE(seen["top right"].find("Help"), std::string::npos) << seen["top right"];
-    }
+    // The QSO logged before is in the multiplier window from 11:59:30 on,
+    // but over the help pager it waits.
+    const bool help = std::string(c.form) == "help";
+    EXPECT_NE(seen["top right"].find(help ? "  Help  " : " Multipliers "), std::string::npos)
+        << seen["top right"];
   }
 }
 
