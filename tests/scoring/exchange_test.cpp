@@ -16,10 +16,10 @@ TEST(ValidCallsign, NeedsADigitAndALetterUnlessWildcarded) {
     std::string call;
     bool good;
   };
-  for (const Case& c : {Case{"DL1AB", true}, Case{"G4ZZZ/P", true}, Case{"4X4", true},
-                        Case{"DL", false}, Case{"DLABC", false}, Case{"12345", false},
-                        Case{"DL1 AB", false}, Case{"dl1ab", false}, Case{"DL?", true},
-                        Case{"*AB", true}, Case{"?A", false}, Case{"", false}})
+  for (const Case& c :
+       {Case{"DL1AB", true}, Case{"G4ZZZ/P", true}, Case{"4X4", true}, Case{"DL", false},
+        Case{"DLABC", false}, Case{"12345", false}, Case{"DL1 AB", false}, Case{"dl1ab", false},
+        Case{"DL?", true}, Case{"*AB", true}, Case{"?A", false}, Case{"", false}})
     EXPECT_EQ(validCallsign(c.call), c.good) << c.call;
 }
 
@@ -299,6 +299,48 @@ TEST(Exchange, RefusedIslandReferenceKeepsTheField) {
   EXPECT_EQ(tab.host.screen().col(), 40 + 3);
 }
 
+// A reference IOTA.REF does not list is taken when the field is left again
+// with it; one the station already has in the log is taken at once.
+TEST(Exchange, UnlistedIslandIsTakenOnTheSecondEnter) {
+  const std::string warning = "EU999 is not in IOTA.REF - Enter again to take it";
+  auto unlisted = [](const std::string& ref) { return ref != "EU999" && ref != "EU998"; };
+  ExchangeRun r;
+  r.ctx.islandListed = unlisted;
+  ASSERT_FALSE(r.run("1\r999\r"));
+  EXPECT_EQ(r.row25().substr(0, warning.size()), warning);
+  EXPECT_EQ(r.host.screen().text(23, 40, 5), "EU999");
+  EXPECT_EQ(r.beeps(), 2);  // the error beep
+  EXPECT_FALSE(r.entry.iotaGood);
+
+  ExchangeRun taken;
+  taken.ctx.islandListed = unlisted;
+  auto result = taken.run("1\r999\r\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(taken.entry.iota, "EU999");
+  EXPECT_EQ(taken.multAsked, std::vector<std::string>{"EU999"});
+
+  // Another unlisted number is warned about in its turn.
+  ExchangeRun other;
+  other.ctx.islandListed = unlisted;
+  ASSERT_FALSE(other.run("1\r999\r\b8\r"));
+  EXPECT_EQ(other.row25().substr(0, 6), "EU998 ");
+
+  ExchangeRun listed;
+  listed.ctx.islandListed = unlisted;
+  ASSERT_TRUE(listed.run("1\r5\r"));
+  EXPECT_EQ(listed.entry.iota, "EU005");
+
+  ExchangeRun worked;
+  worked.ctx.islandListed = unlisted;
+  worked.entry.workedBefore = true;
+  worked.entry.logIota = "EU999";
+  auto again = worked.run("1\r\r");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->end, ExchangeEnd::Commit);
+  EXPECT_EQ(worked.entry.iota, "EU999");
+}
+
 TEST(Exchange, StationKeepsItsReference) {
   struct Case {
     const char* logIota;
@@ -410,8 +452,8 @@ TEST(Exchange, MultiplierFollowsTheReferenceCommitted) {
   // EU005 (a new multiplier) typed, then emptied, then typed again.
   ExchangeRun retyped;
   retyped.host.type("1\t5\t");  // serial, island EU5 by Tab: on to the report received
-  retyped.host.pressExtended(scan::ShiftTab);                         // back to the serial
-  retyped.host.type("\t" + std::string(1, chr::Esc) + "\t");         // island emptied
+  retyped.host.pressExtended(scan::ShiftTab);                 // back to the serial
+  retyped.host.type("\t" + std::string(1, chr::Esc) + "\t");  // island emptied
   retyped.host.pressExtended(scan::ShiftTab);
   auto result = retyped.run("\t5\r");  // EU preset again, 5 typed: EU005
   ASSERT_TRUE(result);
