@@ -303,6 +303,9 @@ class EditForm {
         cursor = 0;
         continue;
       }
+      // Taken: what the island name left of the warning goes.
+      if (check.good && ref == warnedUnlisted)
+        s_.blank(25, 1, 34, ctx_.colours.messageFg, ctx_.colours.messageBg);
       if (check.good || exit.endKey != 1) break;
       refuse("*" + ref + "*  Invalid");
       text = ref;

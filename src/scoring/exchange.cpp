@@ -267,6 +267,9 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
             cursor = 0;
             continue;
           }
+          // Taken: what the island name left of the warning goes.
+          if (!ref.empty() && ref == warnedUnlisted)
+            screen.blank(25, 1, 34, ctx.colours.messageFg, ctx.colours.messageBg);
           break;
         }
         if (ref.empty()) entry.logIota.clear();

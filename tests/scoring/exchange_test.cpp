@@ -319,6 +319,7 @@ TEST(Exchange, UnlistedIslandIsTakenOnTheSecondEnter) {
   EXPECT_EQ(result->end, ExchangeEnd::Commit);
   EXPECT_EQ(taken.entry.iota, "EU999");
   EXPECT_EQ(taken.multAsked, std::vector<std::string>{"EU999"});
+  EXPECT_EQ(taken.row25().substr(0, 33), std::string(33, ' ')) << "the warning goes once answered";
 
   // Another unlisted number is warned about in its turn.
   ExchangeRun other;
