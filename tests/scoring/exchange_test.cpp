@@ -16,10 +16,10 @@ TEST(ValidCallsign, NeedsADigitAndALetterUnlessWildcarded) {
     std::string call;
     bool good;
   };
-  for (const Case& c :
-       {Case{"DL1AB", true}, Case{"G4ZZZ/P", true}, Case{"4X4", true}, Case{"DL", false},
-        Case{"DLABC", false}, Case{"12345", false}, Case{"DL1 AB", false}, Case{"dl1ab", false},
-        Case{"DL?", true}, Case{"*AB", true}, Case{"?A", false}, Case{"", false}})
+  for (const Case& c : {Case{"DL1AB", true}, Case{"G4ZZZ/P", true}, Case{"4X4", true},
+                        Case{"DL", false}, Case{"DLABC", false}, Case{"12345", false},
+                        Case{"DL1 AB", false}, Case{"dl1ab", false}, Case{"DL?", true},
+                        Case{"*AB", true}, Case{"?A", false}, Case{"", false}})
     EXPECT_EQ(validCallsign(c.call), c.good) << c.call;
 }
 
@@ -453,8 +453,8 @@ TEST(Exchange, MultiplierFollowsTheReferenceCommitted) {
   // EU005 (a new multiplier) typed, then emptied, then typed again.
   ExchangeRun retyped;
   retyped.host.type("1\t5\t");  // serial, island EU5 by Tab: on to the report received
-  retyped.host.pressExtended(scan::ShiftTab);                 // back to the serial
-  retyped.host.type("\t" + std::string(1, chr::Esc) + "\t");  // island emptied
+  retyped.host.pressExtended(scan::ShiftTab);                         // back to the serial
+  retyped.host.type("\t" + std::string(1, chr::Esc) + "\t");         // island emptied
   retyped.host.pressExtended(scan::ShiftTab);
   auto result = retyped.run("\t5\r");  // EU preset again, 5 typed: EU005
   ASSERT_TRUE(result);
