@@ -409,6 +409,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       return NewMult(ctx.log, ref, ctx.run.band, ctx.run.modeIndex);
     };
     ex.islandName = ctx.islandName;
+    ex.islandListed = ctx.islandListed;
     ex.keyer = [&ctx](int hot, int code) {
       CommandRequest k;
       k.kind = CommandRequest::Key;

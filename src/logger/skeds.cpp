@@ -33,11 +33,14 @@ std::string clockText(Host& host) {
   return twoDigits(secs / 3600 % 24) + ":" + twoDigits(secs / 60 % 60);
 }
 
-// Cut to the width, anything that is not printable shown as a blank.
+// Cut to the width, control characters shown as a blank. Code-page
+// characters stay: the F7 preset puts a middle dot (250) after the call.
 std::string printable(std::string_view text) {
   std::string out(text.substr(0, kSkedTextWidth));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || code == 255) c = ' ';
+  }
   return out;
 }
 
