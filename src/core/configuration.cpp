@@ -214,6 +214,8 @@ bool safePrinter(const std::string& v) {
 // is one of them would have printed lines appended into it.
 bool namesAProgramFile(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
+  // A FAT medium takes "pr.all." for PR.ALL: case and trailing dots and blanks do not count.
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   for (const char* own : {"QZCONFIG.TXT", "QZCHECK.TXT", "QZHELP.TXT", "IOTA.REF", "DXCC.CTY",
                           "IOTA.MSG", "IOTAEND.MSG", "MASTER.DTA", "QZLOAD.TMP"})
