@@ -8,6 +8,7 @@
 #include "checker/report_text.h"
 #include "core/contest_file.h"
 #include "core/contest_text.h"
+#include "core/edit_journal.h"
 
 namespace qz::check {
 
@@ -28,7 +29,8 @@ CheckStation stationOf(const std::vector<std::string_view>& lines) {
   }
   s.call = firstChars(lines, 1, 12);
   s.name = firstChars(lines, 2, std::string::npos);
-  for (size_t i = 0; i < s.address.size(); ++i) s.address[i] = firstChars(lines, 3 + i, std::string::npos);
+  for (size_t i = 0; i < s.address.size(); ++i)
+    s.address[i] = firstChars(lines, 3 + i, std::string::npos);
   s.modeCategory = firstChars(lines, 8, 12);
   s.ownIota = firstChars(lines, 9, 12);
   s.line11 = firstChars(lines, 10, 12);
@@ -78,7 +80,8 @@ LoadResult loadContest(std::string_view bytes) {
       break;
     }
     std::string_view call = fieldOf(line, rec::Call);
-    if (call.find_first_of("*?") != std::string_view::npos) result.wildcardCalls.push_back(position);
+    if (call.find_first_of("*?") != std::string_view::npos)
+      result.wildcardCalls.push_back(position);
     if (bandIndex(line) == 0) {
       result.error = LoadError::BadBand;
       break;
@@ -99,12 +102,16 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 
 LoadResult loadContestFile(const std::string& path) {
   std::string bytes, error;
+  // An edit of the logger cut short by a crash is finished from its journal
+  // first; on a medium that cannot be written it is read as finished.
+  const bool settled = settleEditJournal(path, error) != JournalFound::Failed;
   if (!readFileWhole(path, bytes, error)) {
     LoadResult r;
     r.error = errno == ENOENT ? LoadError::CannotOpen : LoadError::CannotRead;
     r.reason = error;
     return r;
   }
+  if (!settled) overlayEditJournal(path, bytes);
   return loadContest(bytes);
 }
 

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/contest_text.h"
+#include "core/edit_journal.h"
 #include "logger/end_of_run.h"
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
@@ -119,6 +120,13 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
 
   std::string& bytes = session.contestBytes;
   std::string error;
+  // An edit cut short by a crash is finished from its journal before the
+  // file is read; a file the journal cannot be written into cannot be logged in.
+  if (settleEditJournal(path, error) == JournalFound::Failed) {
+    failure(session, 12, 10, cannotWriteMessage(path, error));
+    beep(session);
+    return false;
+  }
   if (!readFileWhole(path, bytes, error)) {
     failure(session, 12, 1, cannotReadMessage(path, error));
     return false;
