@@ -45,17 +45,18 @@ std::string entryNumber(int number) {
 }
 
 LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
-                           const std::string& stderrFile)
+                           const std::string& stderrFile, const std::vector<std::string>& wrapper)
     : dir_(dir) {
   const std::string redirect = stderrFile.empty() ? "" : " 2>" + stderrFile;
   std::filesystem::remove(dir / kPidFile);
-  // The shell leaves its process number behind and becomes the logger, so the
-  // test can kill the logger itself and not tmux.
-  tmux_ = std::make_unique<TmuxSession>(
-      std::vector<std::string>{"sh", "-c",
-                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect,
-                               QZ_QZIOTA_BINARY, contest},
-      dir);
+  // The shell leaves its process number behind and becomes the logger (or
+  // its wrapper), so the test can kill the logger itself and not tmux.
+  std::vector<std::string> command{
+      "sh", "-c", std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect};
+  command.insert(command.end(), wrapper.begin(), wrapper.end());
+  command.push_back(QZ_QZIOTA_BINARY);
+  command.push_back(contest);
+  tmux_ = std::make_unique<TmuxSession>(command, dir);
 }
 
 std::string LoggerInTmux::text(int row, int col, int width) {
@@ -128,12 +129,15 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   return true;
 }
 
-bool LoggerInTmux::kill(int signal) {
+pid_t LoggerInTmux::pid() const {
   pid_t pid = 0;
-  {
-    std::ifstream in(dir_ / kPidFile);
-    if (!(in >> pid) || pid <= 1) return false;
-  }
+  std::ifstream in(dir_ / kPidFile);
+  return in >> pid && pid > 1 ? pid : 0;
+}
+
+bool LoggerInTmux::kill(int signal) {
+  const pid_t pid = this->pid();
+  if (pid == 0) return false;
   if (::kill(pid, signal) != 0) return false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!gone(pid) || tmux_->alive()) {

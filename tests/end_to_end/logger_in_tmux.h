@@ -33,9 +33,10 @@ struct QsoKeys {
 class LoggerInTmux {
  public:
   // Starts the logger on the contest name in dir; with stderrFile its
-  // standard error goes to that file of dir.
+  // standard error goes to that file of dir; with a wrapper (a tracer and its
+  // arguments) the logger runs under it.
   LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
-               const std::string& stderrFile = "");
+               const std::string& stderrFile = "", const std::vector<std::string>& wrapper = {});
   bool started() const { return tmux_->started(); }
   TmuxSession& tmux() { return *tmux_; }
 
@@ -57,6 +58,8 @@ class LoggerInTmux {
 
   // A signal to the logger (SIGKILL: without warning), then waits for it to be gone.
   bool kill(int signal = SIGKILL);
+  // The logger's process number, 0 when it is not known.
+  pid_t pid() const;
 
  private:
   bool step(const std::string& text, const std::string& name, std::string& failedAt,
