@@ -137,6 +137,34 @@ void BM_BareRewriteSync(benchmark::State& state) {
 }
 BENCHMARK(BM_BareRewriteSync)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The check an in-place write makes before it writes: the place of the last
+// QSO of 11,000, against the whole file's layout up to it, which the check
+// read before it looked only at the places written over.
+void layoutCheck(benchmark::State& state, bool wholeFile) {
+  Workload& w = workload();
+  const std::string path = bench::writeContestFile(w.log, "bench_rescore_check.ALL");
+  qz::ContestFile file;
+  std::string error;
+  if (!file.open(path, error)) {
+    state.SkipWithError(("cannot open the contest file: " + error).c_str());
+    return;
+  }
+  const int last = qz::kFirstQsoLine - 1 + w.log.count();
+  for (auto _ : state) {
+    const bool fits = wholeFile ? file.recordsFit(last, error) : file.placesFit(last, last, error);
+    if (!fits) {
+      state.SkipWithError(("the file does not fit: " + error).c_str());
+      break;
+    }
+  }
+  file.close();
+  std::filesystem::remove(path);
+}
+void BM_PlaceCheck(benchmark::State& state) { layoutCheck(state, false); }
+void BM_WholeLayoutCheck(benchmark::State& state) { layoutCheck(state, true); }
+BENCHMARK(BM_PlaceCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeLayoutCheck)->Unit(benchmark::kMicrosecond);
+
 // The least an edit that reaches the file all or none can cost: the same
 // records written to a new file beside it, synced with its folder entry,
 // then over their places with one sync, and the side file removed.
@@ -187,5 +215,6 @@ BENCHMARK(BM_BareJournaledRewrite)->Unit(benchmark::kMicrosecond)->UseRealTime()
 int main(int argc, char** argv) {
   bench::runWithRatios(argc, argv,
                        {{"BM_EditWithRewrite", "BM_BareRewriteSync"},
-                        {"BM_EditWithRewrite", "BM_BareJournaledRewrite"}});
+                        {"BM_EditWithRewrite", "BM_BareJournaledRewrite"},
+                        {"BM_PlaceCheck", "BM_WholeLayoutCheck"}});
 }
