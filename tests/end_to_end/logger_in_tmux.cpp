@@ -45,18 +45,17 @@ std::string entryNumber(int number) {
 }
 
 LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
-                           const std::string& stderrFile, const std::vector<std::string>& wrapper)
+                           const std::string& stderrFile, const std::string& program)
     : dir_(dir) {
   const std::string redirect = stderrFile.empty() ? "" : " 2>" + stderrFile;
   std::filesystem::remove(dir / kPidFile);
-  // The shell leaves its process number behind and becomes the logger (or
-  // its wrapper), so the test can kill the logger itself and not tmux.
-  std::vector<std::string> command{
-      "sh", "-c", std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect};
-  command.insert(command.end(), wrapper.begin(), wrapper.end());
-  command.push_back(QZ_QZIOTA_BINARY);
-  command.push_back(contest);
-  tmux_ = std::make_unique<TmuxSession>(command, dir);
+  // The shell leaves its process number behind and becomes the logger, so the
+  // test can kill the logger itself and not tmux.
+  tmux_ = std::make_unique<TmuxSession>(
+      std::vector<std::string>{"sh", "-c",
+                               std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect,
+                               program, contest},
+      dir);
 }
 
 std::string LoggerInTmux::text(int row, int col, int width) {
