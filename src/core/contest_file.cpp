@@ -237,12 +237,17 @@ void ContestFile::close() {
 
 bool ContestFile::mendFailedWrites(std::string& error) {
   if (!cutUnfinished(error)) return false;
-  if (putBack_.empty()) return true;
+  if (putBack_.empty() && putBackJournal_.empty()) return true;
   for (const auto& [offset, old] : putBack_)
     if (!writeAll(fd_, old, offset, error)) return false;
   if (!syncData(fd_, error)) return false;
   putBack_.clear();
-  if (!putBackJournal_.empty()) removeJournal(putBackJournal_);
+  // The journal of the edit given up must go, or the next start would write
+  // it in; until it has gone, every write tries again.
+  if (!putBackJournal_.empty() && !removeJournal(putBackJournal_)) {
+    error = std::strerror(errno);
+    return false;
+  }
   putBackJournal_.clear();
   return true;
 }
@@ -454,7 +459,11 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
   // One record is one write, which reaches the file whole or not at all.
   const bool journaled = regular_ && places.size() > 1;
   const std::string journalPath = editJournalPath(path_);
-  if (journaled && !writeJournal(journalPath, journal, error)) return false;
+  if (journaled && !writeJournal(journalPath, journal, error)) {
+    // Whole but not known to be durable, it must not outlive the edit given up.
+    if (!removeJournal(journalPath)) putBackJournal_ = journalPath;
+    return false;
+  }
   size_t tried = 0;
   bool ok = true;
   while (ok && tried < places.size()) {

@@ -132,7 +132,9 @@ bool writeJournal(const std::string& path, const EditJournal& journal, std::stri
   return true;
 }
 
-void removeJournal(const std::string& path) { fileLayer().unlink(path); }
+bool removeJournal(const std::string& path) {
+  return fileLayer().unlink(path) == 0 || errno == ENOENT;
+}
 
 namespace {
 

@@ -39,9 +39,9 @@ std::optional<EditJournal> parseJournal(std::string_view bytes);
 // Writes the journal and makes it durable, its folder entry included; a
 // journal that could not be made whole is removed again. False with the reason.
 bool writeJournal(const std::string& path, const EditJournal& journal, std::string& error);
-// Removes a journal whose records are all in the file (best effort: one left
-// behind holds only what the file holds, or is stale and dropped later).
-void removeJournal(const std::string& path);
+// Removes a journal; true when it is gone. One left behind by a finished
+// edit holds only what the file holds, or is stale and dropped later.
+bool removeJournal(const std::string& path);
 
 // The records of a whole journal put into the bytes of the contest file it
 // belongs to, for a reader that cannot write the file; false, with the bytes

@@ -3,6 +3,7 @@
 // a hard kill in the middle of a run of edits; and an edit killed at each of
 // its system calls.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -192,7 +193,8 @@ class Tracer {
       std::vector<char*> argv;
       for (std::string& a : args) argv.push_back(a.data());
       argv.push_back(nullptr);
-      ::freopen("/dev/null", "w", stderr);
+      const int quiet = ::open("/dev/null", O_WRONLY);  // its "attached" notes
+      if (quiet >= 0) ::dup2(quiet, STDERR_FILENO);
       ::execvp(argv[0], argv.data());
       _exit(127);
     }
