@@ -456,8 +456,9 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
     journal.records.push_back({number, place.now});
     places.push_back(std::move(place));
   }
-  // One record is one write, which reaches the file whole or not at all.
-  const bool journaled = regular_ && places.size() > 1;
+  // Even one record: a write that crosses a page of the file can be cut
+  // short by a kill between the pages, leaving a new callsign beside old points.
+  const bool journaled = regular_ && !places.empty();
   const std::string journalPath = editJournalPath(path_);
   if (journaled && !writeJournal(journalPath, journal, error)) {
     // Whole but not known to be durable, it must not outlive the edit given up.

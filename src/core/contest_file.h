@@ -115,8 +115,8 @@ class ContestFile {
   // over a place that holds a record (placesFit).
   // sync false leaves the fdatasync to the caller.
   bool writeRecord(int recordNumber, std::string_view text, std::string& error, bool sync = true);
-  // Rewrites several records that lie inside the file, all or none: an edit
-  // that re-scores many QSOs. The file never changes length; nothing is
+  // Rewrites the records of an edit (one, or the many a re-scoring changes)
+  // inside the file, all or none. The file never changes length; nothing is
   // written unless every place written over holds a record. The new records
   // go to the edit journal (core/edit_journal.h) and are made durable there
   // before the first of them goes over the file; the file is then synced once

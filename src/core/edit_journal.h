@@ -1,7 +1,7 @@
 #pragma once
-// The edit journal: an edit that rewrites several records of the contest file
-// (a callsign change re-decides the dupes and multipliers of other QSOs)
-// first writes the new records and their places to a small file beside it,
+// The edit journal: an edit that rewrites records of the contest file (a
+// callsign change re-decides the dupes and multipliers of other QSOs) first
+// writes the new records and their places to a small file beside it,
 // NAME.JNL, and makes that durable; only then do the records go over the
 // contest file, and once the file is synced the journal is removed. Killed
 // anywhere in between, the file holds some of the new records and some old

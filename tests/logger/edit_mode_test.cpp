@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 
 #include "core/contest_file.h"
 #include "core/edit_journal.h"
@@ -328,50 +329,63 @@ TEST(EditMode, AFailedWriteIsAskedAgainUntilItIsOnDisk) {
   l.expectConsistent();
 }
 
-// An edit that changes three records, killed before, between and after each
-// of its writes: the next start finds the file as it was before the edit or
-// as the edit left it, never half of each, and scored as from scratch.
+// Edits killed before, between and after each of their writes: the next
+// start finds the file as it was before the edit or as the edit left it,
+// never half of each, and scored as from scratch.
 TEST(EditMode, AKilledEditLeavesTheFileBeforeOrAfterIt) {
   auto countryKey = [](const std::string& call) {
     return call.size() >= 3 ? countryOf(call).key : std::string();
   };
-  std::string after;
-  int calls = 0;
-  {
-    Logger l;
-    logFour(l);
-    ASSERT_FALSE(l.run_());
-    KilledFiles files(1'000'000);
-    renameSecond(l);
-    ASSERT_FALSE(l.run_());
-    calls = files.calls;
-    after = l.fileBytes();
-    ASSERT_EQ(fieldOf(l.records()[2], rec::Dupe), " ");
-    ASSERT_EQ(fieldOf(l.records()[3], rec::Dupe), "D");
-  }
-  // The journal's open, write and sync, three records, their sync, the removal.
-  ASSERT_GE(calls, 8);
-  for (int killedAt = 1; killedAt <= calls + 1; ++killedAt) {
-    SCOPED_TRACE("killed at call " + std::to_string(killedAt));
-    Logger l;
-    logFour(l);
-    ASSERT_FALSE(l.run_());
-    const std::string before = l.fileBytes();
+  struct Case {
+    const char* what;
+    std::function<void(Logger&)> edit;
+    int records;  // changed by the edit
+  } cases[] = {
+      {"a callsign that moves two dupe flags", renameSecond, 3},
+      {"a serial alone", [](Logger& l) { l.keys("3\r").keys("\t").keys("\b9\r"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after;
+    int calls = 0;
     {
-      KilledFiles files(killedAt);
-      renameSecond(l);
-      l.run_();  // a failed write waits at its prompt for a key that never comes
+      Logger l;
+      logFour(l);
+      ASSERT_FALSE(l.run_());
+      const auto before = l.records();
+      KilledFiles files(1'000'000);
+      c.edit(l);
+      ASSERT_FALSE(l.run_());
+      calls = files.calls;
+      after = l.fileBytes();
+      int changed = 0;
+      for (size_t q = 0; q < before.size(); ++q) changed += before[q] != l.records()[q];
+      ASSERT_EQ(changed, c.records);
     }
-    // The next start.
-    std::string error;
-    ASSERT_NE(settleEditJournal("TEST.ALL", error), JournalFound::Failed) << error;
-    EXPECT_FALSE(std::filesystem::exists("TEST.JNL"));
-    const std::string bytes = l.fileBytes();
-    EXPECT_TRUE(bytes == before || bytes == after);
-    auto lines = readLines("TEST.ALL");
-    ASSERT_TRUE(lines);
-    EXPECT_TRUE(test::scoredAsFromScratch(test::loadedFrom(*lines), l.ctx.own, countryKey));
-    if (HasFailure()) return;
+    // The journal's open, write and sync, the records, their sync, the removal.
+    ASSERT_GE(calls, 5 + c.records);
+    for (int killedAt = 1; killedAt <= calls + 1; ++killedAt) {
+      SCOPED_TRACE("killed at call " + std::to_string(killedAt));
+      Logger l;
+      logFour(l);
+      ASSERT_FALSE(l.run_());
+      const std::string before = l.fileBytes();
+      {
+        KilledFiles files(killedAt);
+        c.edit(l);
+        l.run_();  // a failed write waits at its prompt for a key that never comes
+      }
+      // The next start.
+      std::string error;
+      ASSERT_NE(settleEditJournal("TEST.ALL", error), JournalFound::Failed) << error;
+      EXPECT_FALSE(std::filesystem::exists("TEST.JNL"));
+      const std::string bytes = l.fileBytes();
+      EXPECT_TRUE(bytes == before || bytes == after);
+      auto lines = readLines("TEST.ALL");
+      ASSERT_TRUE(lines);
+      EXPECT_TRUE(test::scoredAsFromScratch(test::loadedFrom(*lines), l.ctx.own, countryKey));
+      if (HasFailure()) return;
+    }
   }
 }
 
