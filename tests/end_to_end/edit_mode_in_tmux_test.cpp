@@ -2,8 +2,8 @@
 // renaming the QSO it duplicated, checked byte by byte and on the next start;
 // a hard kill in the middle of a run of edits; and an edit killed at each of
 // its system calls.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -353,6 +353,57 @@ TEST(EditModeInTmux, AnEditKilledAtEachOfItsWritesIsWholeOrAbsent) {
   }
   // A kill between the journal and the last record left one to finish.
   EXPECT_TRUE(startedAgain);
+}
+
+// The disk stops taking writes under the running logger (strace makes every
+// positioned write, opening and renaming fail as a read-only file system):
+// an edit is given up with Esc and the QSO shows what the file holds; END
+// is ended without its writes, and the run says what was not saved on its
+// standard error, which it writes only with a failing exit status.
+TEST(EditModeInTmux, ADiskThatStopsWritingLeavesTheEditAndEndsTheRun) {
+  if (!test::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  if (!straceAvailable()) GTEST_SKIP() << "strace is not installed";
+  test::TempDir dir;
+  const std::string before = fourQsos();
+  dir.write("RO.ALL", before);
+  test::LoggerInTmux logger(dir.path(), "ro", "err.txt");
+  ASSERT_TRUE(logger.started());
+  std::string failedAt;
+  ASSERT_TRUE(logger.openContest(5, failedAt)) << failedAt;
+  test::TmuxSession& tmux = logger.tmux();
+  Tracer tracer(logger.pid(), {"-o", "/dev/null", "-e", "trace=pwrite64,openat,rename", "-e",
+                               "inject=pwrite64,openat,rename:error=EROFS"});
+  ASSERT_TRUE(tracer.attached());
+
+  tmux.sendText("2\r");
+  ASSERT_TRUE(logger.waitForText(25, 2, "Editing QSO  2 ")) << tmux.pane();
+  tmux.sendKeys({"BSpace"});
+  tmux.sendText("M\r");
+  ASSERT_TRUE(logger.waitForText(25, 2,
+                                 " Cannot write RO.ALL: Read-only file system - R to retry, "
+                                 "Esc to go back"))
+      << tmux.pane();
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(logger.waitForText(25, 2, "Edit not written - QSO 2 is as the file holds it"))
+      << tmux.pane();
+  EXPECT_NE(tmux.pane().find("002  G4YUL"), std::string::npos) << tmux.pane();
+
+  tmux.sendText("end\r");
+  ASSERT_TRUE(logger.waitForText(
+      25, 2, " Cannot write RO.ALL: Read-only file system - R to retry, Esc to end"))
+      << tmux.pane();
+  tmux.sendKeys({"Escape"});
+  for (int i = 0; i < 300 && tmux.alive(); ++i) {
+    tmux.sendText(" ");  // the end message, where it can be read
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(tmux.alive()) << tmux.pane();
+  EXPECT_EQ(dir.read("RO.ALL"), before);
+  const std::string err = dir.read("err.txt");
+  EXPECT_NE(err.find("Not saved - every QSO is in RO.ALL:"), std::string::npos) << err;
+  EXPECT_NE(err.find("its first line (the QSO count and the operating time)"), std::string::npos)
+      << err;
+  EXPECT_NE(err.find("QZCONFIG.TXT (the settings and the CW messages)"), std::string::npos) << err;
 }
 
 }  // namespace
