@@ -393,7 +393,8 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   }
   // Only over lines that are records: anything else would be overwritten
   // across its line ends.
-  if (regular_ && checkLayout && !placesFit(firstRecord, lastRecord, error)) return false;
+  if (regular_ && checkLayout && !placesFitIn(size, firstRecord, lastRecord, error, nullptr))
+    return false;
   // The old bytes, to put back should the write fail half-way.
   std::string old(lines.size(), '\0');
   ssize_t oldLength = regular_ ? ::pread(fd_, old.data(), old.size(), offset) : 0;
@@ -452,7 +453,7 @@ bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& r
       return false;
     }
     Place place{static_cast<off_t>(number - 1) * kRecordBytes, recordLine(text), {}};
-    if (regular_ && !placesFit(number, number, error, &place.old)) return false;
+    if (regular_ && !placesFitIn(size, number, number, error, &place.old)) return false;
     journal.records.push_back({number, place.now});
     places.push_back(std::move(place));
   }
@@ -506,7 +507,11 @@ bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
 
 bool ContestFile::placesFit(int first, int last, std::string& error, std::string* old) const {
   off_t size = 0;
-  if (!fileLength(size, error)) return false;
+  return fileLength(size, error) && placesFitIn(size, first, last, error, old);
+}
+
+bool ContestFile::placesFitIn(off_t size, int first, int last, std::string& error,
+                              std::string* old) const {
   if (old) old->clear();
   if (!regular_) return true;
   // From the line end before the first record to the end of the last.

@@ -146,6 +146,9 @@ class ContestFile {
   bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
                   bool checkLayout);
 
+  // placesFit in a file of the length given.
+  bool placesFitIn(off_t size, int first, int last, std::string& error, std::string* old) const;
+
   // The open file's length, found with lseek (which also leaves the offset
   // at the end), or why there is none.
   bool fileLength(off_t& length, std::string& error) const;
