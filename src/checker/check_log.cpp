@@ -79,8 +79,7 @@ LoadResult loadContest(std::string_view bytes) {
       break;
     }
     std::string_view call = fieldOf(line, rec::Call);
-    if (call.find_first_of("*?") != std::string_view::npos)
-      result.wildcardCalls.push_back(position);
+    if (call.find_first_of("*?") != std::string_view::npos) result.wildcardCalls.push_back(position);
     if (bandIndex(line) == 0) {
       result.error = LoadError::BadBand;
       break;

@@ -267,8 +267,7 @@ bool ContestFile::mendFailedWrites(std::string& error) {
 bool ContestFile::cutUnfinished(std::string& error) {
   if (unfinishedAt_ < 0) return true;
   off_t length = ::lseek(fd_, 0, SEEK_END);
-  if (length > unfinishedAt_ &&
-      fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
+  if (length > unfinishedAt_ && fileLayer().ftruncate(fd_, static_cast<off_t>(unfinishedAt_)) != 0) {
     error = systemReason(errno);
     return false;
   }
@@ -379,11 +378,11 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
                               bool sync) {
-  return writeBlock(recordNumber, recordLine(text), error, sync, true);
+  return writeBlock(recordNumber, recordLine(text), error, sync);
 }
 
-bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
-                             bool checkLayout) {
+bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error,
+                             bool sync) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
@@ -403,8 +402,7 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   }
   // Only over lines that are records: anything else would be overwritten
   // across its line ends.
-  if (regular_ && checkLayout && !placesFitIn(size, firstRecord, lastRecord, error, nullptr))
-    return false;
+  if (regular_ && !placesFitIn(size, firstRecord, lastRecord, error, nullptr)) return false;
   // The old bytes, to put back should the write fail half-way.
   std::string old(lines.size(), '\0');
   ssize_t oldLength = regular_ ? ::pread(fd_, old.data(), old.size(), offset) : 0;
@@ -555,7 +553,7 @@ bool ContestFile::writeStationLines(const StationLines& station, std::string& er
   // One positioned write of the eleven records: a failure puts back all of them.
   std::string block;
   for (const std::string* line : lines) block += recordLine(*line);
-  return writeBlock(2, block, error, true, true);
+  return writeBlock(2, block, error, true);
 }
 
 }  // namespace qz

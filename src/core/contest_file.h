@@ -146,10 +146,9 @@ class ContestFile {
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:
-  // Whole 56-byte records from firstRecord on, in one positioned write,
-  // checked against the file's layout first unless the caller has done so.
-  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
-                  bool checkLayout);
+  // Whole 56-byte records from firstRecord on, in one positioned write, over
+  // places checked to hold records (placesFit).
+  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync);
 
   // placesFit in a file of the length given.
   bool placesFitIn(off_t size, int first, int last, std::string& error, std::string* old) const;
