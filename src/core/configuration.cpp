@@ -210,8 +210,8 @@ bool safePrinter(const std::string& v) {
 }
 
 // The files of a contest (NAME.ALL and the mirrors NAME-X.ALL, .OPR, .MMO, the
-// backups .DMP and .OLD) and the files the programs read: an audit file that
-// is one of them would have printed lines appended into it.
+// edit journal .JNL, the backups .DMP and .OLD) and the files the programs
+// read: an audit file that is one of them would have printed lines appended into it.
 bool namesAProgramFile(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -221,7 +221,7 @@ bool namesAProgramFile(const std::string& path) {
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
   const std::string extension = name.substr(dot);
-  for (const char* own : {".ALL", ".OPR", ".MMO", ".DMP", ".OLD", ".QZ", ".LST"})
+  for (const char* own : {".ALL", ".OPR", ".MMO", ".JNL", ".DMP", ".OLD", ".QZ", ".LST"})
     if (extension == own) return true;
   return false;
 }

@@ -352,6 +352,7 @@ TEST(Configuration, PrinterIsASpoolerADeviceOrAnAuditFile) {
       {"file:PR.MMO", false},
       {"file:PR.DMP", false},
       {"file:PR.OLD", false},
+      {"file:PR.JNL", false},
       {"file:QZCONFIG.TXT", false},
       {"file:LINKED.TXT", false},  // a link to the contest file
       {"file:SECOND.TXT", false},  // the contest file under a second name
