@@ -346,6 +346,7 @@ TEST(Configuration, PrinterIsASpoolerADeviceOrAnAuditFile) {
       {here + "/SPOOL", false},
       {"file:PR.ALL", false},
       {"file:pr.all", false},
+      {"file:PR.ALL..", false},  // the same file on a FAT medium
       {"file:NEW.ALL", false},
       {"file:PR-B.ALL", false},  // the mirror of another station
       {"file:SPOOL/PR.OPR", false},
