@@ -40,7 +40,7 @@ EditJournal renaming(long long length) {
 TEST(EditJournal, NamedBesideTheContestFile) {
   EXPECT_EQ(editJournalPath("FRED.ALL"), "FRED.JNL");
   EXPECT_EQ(editJournalPath("fred.all"), "fred.jnl");  // found on a FAT medium in lower case
-  EXPECT_EQ(editJournalPath("/tmp/a.b/FRED"), "/tmp/a.b/FRED.JNL");
+  EXPECT_EQ(editJournalPath("logs/a.b/FRED"), "logs/a.b/FRED.JNL");
 }
 
 // A journal cut short anywhere, or with any byte changed, is torn: a kill
