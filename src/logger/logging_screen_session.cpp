@@ -4,6 +4,7 @@
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
 #include "station/keyer.h"
+#include "station/keyer_choice.h"
 #include "station/rig_setup.h"
 
 namespace qz {
@@ -58,7 +59,7 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   };
   ctx.commandSettings = &commands;
 
-  Keyer keyer(s.host, s.config);
+  Keyer keyer(s.host, s.config, MakeKeyerDevice(s.host, s.config, s.rig.radio()));
   ctx.keyer = &keyer;
 
   // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being

@@ -73,6 +73,11 @@ class Host {
   virtual std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
                                               OpenFailure& failure);
 
+  // Opens a datagram line to a network server (loopback or a named host) on
+  // the port: each write is one datagram; null when the name is unknown.
+  virtual std::unique_ptr<SerialLine> openUdp(const std::string& host, int port,
+                                              OpenFailure& failure);
+
   // What came first while waiting on a line: bytes, a key, or neither in time.
   enum class LineWait { Bytes, Key, Quiet };
   // Waits at most the given seconds for received bytes on the line or a key,

@@ -69,7 +69,7 @@ bool Keyer::usable() {
 void Keyer::send(const std::string& text) {
   if (text.empty() || !usable()) return;
   if (!active().send(text, [this] { return checkAbort(); }) && !abort_)
-    showProblem(active().problem());
+    showProblem(active().failure());
 }
 
 void Keyer::SendCharacter(int code) {

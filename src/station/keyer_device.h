@@ -21,14 +21,18 @@ class KeyerDevice {
   virtual void setSpeed(int wpm, int weight) = 0;
   // Sends upper-case text (the characters of the keyer's Morse table, blanks
   // and apostrophes) and returns once it has gone, or at once when aborted()
-  // turns true. False when nothing could be sent: problem() says why.
+  // turns true. False when it could not all be sent: failure() says why.
   virtual bool send(const std::string& text, const std::function<bool()>& aborted) = 0;
+  const std::string& failure() const { return problem_; }
   // Stops sending at once and drops whatever is still queued (Esc).
   virtual void stop() = 0;
   // Keys a steady carrier (on) or ends it; false when the device cannot.
   virtual bool tune(bool on) = 0;
   // Lets go of the line or connection (a port changed, the run ends).
   virtual void release() {}
+
+ protected:
+  std::string problem_;  // why the last attempt failed
 };
 
 // How long text lasts at a speed, in seconds, from the standard lengths (dit

@@ -19,7 +19,7 @@ TEST(LoggingLoop, RunFromStartUpToEnd) {
   host.type("iota26\r");                               // the contest name
   host.type(" ");                                      // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
-  host.type("14\r\r\r\r\r");  // band, CW port, rig port, report style, real time
+  host.type("14\r\r\r\r\r\r");  // band, CW port, rig port, keyer, report style, real time
   host.type("EA8ZZ\r7\r4\r");                          // Canary Islands, AF004: a new multiplier
   host.type("G4ZZZ\r8\r\r");                           // own country, no island: 2 points
   host.type("END\r");
@@ -74,7 +74,7 @@ TEST(LoggingLoop, CheckKeysSwitchTheInsertSettingThatEndWrites) {
       dir.write("QZCONFIG.TXT", std::string("QZ_MODE     =") + c.startMode + "\r\nQZ_LOCK     =0\r\n");
       test::TestHost host;
       LoggingLoop loop;
-      host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+      host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
       host.type(std::string("DL1") + c.key);
       if (!toEnd) {
         EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
@@ -95,7 +95,7 @@ TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
   test::TempDir dir;
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+  host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
   host.type("EA8ZZ\r7\r4\rB15\rEA8ZZ\r");  // the same station on 15 m: hint and band count
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   ASSERT_EQ(host.screen().text(25, 12, 9), " 2 Bands ");
@@ -113,7 +113,7 @@ TEST(LoggingLoop, NosoundAlsoSilencesTheSetupQuestions) {
   test::TempDir dir;
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r").type(" ").type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+  host.type("iota26\r").type(" ").type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
   host.type("NOSOUND\rBAND\r160\r");  // a refused band answer
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host.screen().text(7, 22, 5), "BAND ");  // asked again
@@ -139,7 +139,7 @@ TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
     test::TempDir dir;
     test::TestHost host;
     LoggingLoop loop;
-    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
     host.type(c.typed);
     host.hangUpWhenDone = true;
     ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0) << c.typed;
@@ -182,7 +182,7 @@ TEST(LoggingLoop, TheQsoLimitEndsTheRunAsEndDoes) {
   dir.write("IOTA26.ALL", contestWith(kQsoLimit - 1));
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r\t\r14\r\r\r\r\r");  // the form as it stands; band, ports, report, real time
+  host.type("iota26\r\t\r14\r\r\r\r\r\r");  // the form as it stands; band, ports, keyer, report, real time
   host.type("EA8ZZ\r7\r4\r");           // QSO 11000
   host.type(" ");                         // the end message
   ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
