@@ -24,6 +24,7 @@ Keyer::Keyer(Host& host, Configuration& config, std::unique_ptr<KeyerDevice> dev
   int speed = config.speed, weight = config.weight;
   float keyCal = config.keyCal;
   timing_ = qz::SetupKeyerTiming(speed, weight, keyCal);
+  if (device_) device_->setSpeed(speed, weight);
 }
 
 void Keyer::SetupKeyerTiming() {
