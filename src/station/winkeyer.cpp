@@ -16,9 +16,11 @@ constexpr double kPollSeconds = 0.002;
 // Busy must show this soon after the text went in, and end this long after
 // the text's own length; otherwise the WinKeyer is no longer there.
 constexpr double kBusySlack = 2.0;
-// At most this many bytes go to the WinKeyer's buffer before its status is
-// read again (its buffer holds more; XOFF says when it is two thirds full).
-constexpr size_t kChunk = 16;
+// Bytes go to the WinKeyer no faster than the line carries them (11 bits
+// each at 1200 bit/s), a few at a time, so that none wait in the driver: its
+// XOFF (the buffer two thirds full) then holds back the rest in time.
+constexpr size_t kChunk = 4;
+constexpr double kByteSeconds = 11.0 / 1200;
 
 std::string bytes(std::initializer_list<int> list) {
   std::string out;
@@ -142,16 +144,18 @@ bool WinKeyer::send(const std::string& text, const std::function<bool()>& aborte
   const double length = MorseSeconds(text, wpm_);
   double started = host_.monotonicSeconds();
   size_t at = 0;
+  double nextWrite = started;
   for (;;) {
     if (aborted() || brokeIn_) return true;
     // The buffer is filled while the WinKeyer does not say XOFF.
-    if (at < out.size() && !(status_ & kXoff)) {
+    if (at < out.size() && !(status_ & kXoff) && host_.monotonicSeconds() >= nextWrite) {
       size_t n = std::min(kChunk, out.size() - at);
       // A prosign's three bytes stay together.
       for (size_t i = at; i < at + n && i < out.size(); ++i)
         if (out[i] == 0x1B && i + 3 > at + n) n = std::min(out.size() - at, i + 3 - at);
       if (!write(out.substr(at, n))) return false;
       at += n;
+      nextWrite = host_.monotonicSeconds() + static_cast<double>(n) * kByteSeconds;
     }
     host_.waitUntil(host_.monotonicSeconds() + kPollSeconds);
     readInput();
