@@ -22,6 +22,8 @@ std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port, Ope
   return openTcpLine(host, port, failure, 0);
 }
 
+std::unique_ptr<VoiceDevice> Host::openVoice() { return openAlsaVoice(); }
+
 std::unique_ptr<SerialLine> Host::openUdp(const std::string& host, int port, OpenFailure& failure) {
   return openUdpLine(host, port, failure);
 }

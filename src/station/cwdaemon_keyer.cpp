@@ -134,7 +134,7 @@ bool CwDaemonKeyer::send(const std::string& text, const std::function<bool()>& a
       line_.reset();
       return false;
     }
-    host_.waitUntil(now + kPollSeconds);
+    host_.nap(kPollSeconds);
   }
 }
 

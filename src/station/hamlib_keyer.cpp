@@ -55,7 +55,7 @@ bool HamlibKeyer::open() {
       problem_ = "Hamlib keyer: no radio server at " + where;
       return false;
     }
-    host_.waitUntil(host_.monotonicSeconds() + kPollSeconds);
+    host_.nap(kPollSeconds);
   }
   problem_.clear();
   speedSent_ = false;
@@ -110,7 +110,7 @@ bool HamlibKeyer::send(const std::string& text, const std::function<bool()>& abo
     if (aborted()) return true;
     readReplies();
     if (!problem_.empty()) return false;
-    host_.waitUntil(std::min(until, host_.monotonicSeconds() + kPollSeconds));
+    host_.nap(std::min(kPollSeconds, until - host_.monotonicSeconds()));
   }
   readReplies();
   return problem_.empty();

@@ -33,4 +33,34 @@ std::unique_ptr<KeyerDevice> MakeKeyerDevice(Host& host, const Configuration& co
   return nullptr;
 }
 
+std::function<bool(bool on)> MakeVoicePtt(Host& host, const Configuration& config,
+                                          const RadioParameters* radio) {
+  const std::string& way = config.devices.voicePtt;
+  if (way == "HAMLIB") {
+    if (!radio || radio->family != RigFamily::Network) return [](bool) { return false; };
+    auto server = std::make_shared<HamlibKeyer>(host, radio->serverHost, radio->serverPort);
+    return [server](bool on) { return server->ptt(on); };
+  }
+  if (way == "RTS") {
+    // The CW port opened for its RTS line alone, DTR held off, and kept open.
+    struct RtsLine {
+      std::unique_ptr<SerialLine> line;
+    };
+    auto rts = std::make_shared<RtsLine>();
+    const std::string device = PortDevice(config, config.cwPort);
+    return [&host, rts, device](bool on) {
+      if (device.empty()) return false;
+      if (!rts->line) {
+        OpenFailure failure = OpenFailure::None;
+        rts->line = host.openSerial(device, kKeyLineSettings, failure);
+        if (!rts->line) return false;
+        rts->line->setDtr(false);
+      }
+      rts->line->setRts(on);
+      return true;
+    };
+  }
+  return [](bool) { return true; };  // the radio's VOX keys it
+}
+
 }  // namespace qz

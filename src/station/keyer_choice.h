@@ -1,5 +1,6 @@
 #pragma once
 // The one place where the station's way of keying is chosen (QZ_KEYER).
+#include <functional>
 #include <memory>
 
 #include "core/configuration.h"
@@ -17,5 +18,11 @@ KeyerKind KeyerKindOf(const Configuration& config);
 // radio server), null when there is none.
 std::unique_ptr<KeyerDevice> MakeKeyerDevice(Host& host, const Configuration& config,
                                              const RadioParameters* radio);
+
+// How the voice keyer keys the transmitter (QZ_VOICEPTT): set_ptt through
+// the radio server of a HAMLIB radio file, RTS of the CW port, or nothing
+// (the radio's VOX). The function returns false when it cannot.
+std::function<bool(bool on)> MakeVoicePtt(Host& host, const Configuration& config,
+                                          const RadioParameters* radio);
 
 }  // namespace qz

@@ -95,7 +95,7 @@ bool WinKeyer::open() {
       line_.reset();
       return false;
     }
-    host_.waitUntil(host_.monotonicSeconds() + kPollSeconds);
+    host_.nap(kPollSeconds);
   }
   version_ = static_cast<unsigned char>(line_->read(1)[0]);
   problem_.clear();
@@ -157,7 +157,7 @@ bool WinKeyer::send(const std::string& text, const std::function<bool()>& aborte
       at += n;
       nextWrite = host_.monotonicSeconds() + static_cast<double>(n) * kByteSeconds;
     }
-    host_.waitUntil(host_.monotonicSeconds() + kPollSeconds);
+    host_.nap(kPollSeconds);
     readInput();
     const double now = host_.monotonicSeconds();
     if (at == out.size() && sawBusy_ && !(status_ & kBusy)) return true;

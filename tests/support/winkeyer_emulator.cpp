@@ -102,9 +102,10 @@ void WinKeyerEmulator::command(unsigned char b) {
     case 0x03:
       weight_ = p[1];
       break;
-    case 0x0A:
+    case 0x0A:  // clear buffer: the character keyed ends too
       buffer_.clear();
-      break;  // clear buffer: the character keyed ends too
+      clear_ = now();
+      break;
     case 0x0B:
       keyDown_ = p[1] != 0;
       break;
@@ -208,6 +209,10 @@ size_t WinKeyerEmulator::dropped() const {
 double WinKeyerEmulator::firstTextTime() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return firstText_;
+}
+double WinKeyerEmulator::clearTime() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return clear_;
 }
 void WinKeyerEmulator::squeezePaddle() {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -36,8 +36,10 @@ class WinKeyerEmulator {
   // Every byte the host wrote, and how many text bytes were lost to a full buffer.
   std::string received() const;
   size_t dropped() const;
-  // The monotonic time the first text byte arrived; negative before.
+  // The monotonic time the first text byte arrived, and the last clear
+  // buffer; negative before.
   double firstTextTime() const;
+  double clearTime() const;
 
   // The paddle touched: the message in the buffer ends (break-in).
   void squeezePaddle();
@@ -63,7 +65,7 @@ class WinKeyerEmulator {
   int speed_ = 0, weight_ = 50;
   int lastStatus_ = -1;
   double charEnds_ = 0;  // the character being keyed ends then
-  double firstText_ = -1;
+  double firstText_ = -1, clear_ = -1;
   bool paddle_ = false;
 };
 
