@@ -278,7 +278,9 @@ const std::vector<KeyRule>& hostRules() {
         directory));
     r.push_back(hostRule(
         "QZ_VOICEPTT", [](Configuration& c) -> std::string& { return c.devices.voicePtt; },
-        [](const std::string& v) { return v == "HAMLIB" || v == "RTS" || v == "NONE"; }));
+        [](const std::string& v) {
+          return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
+        }));
     return r;
   }();
   return rules;

@@ -42,7 +42,8 @@ struct HostDevices {
   // contest folder's VOICE.
   std::string voiceFolder;
   // QZ_VOICEPTT: how the voice keyer keys the transmitter: HAMLIB (set_ptt
-  // through the radio server), RTS (of the CW port) or NONE (the radio's VOX).
+  // through the radio server), RTS (of the CW port), CWDAEMON (its PTT
+  // request) or NONE (the radio's VOX).
   std::string voicePtt = "RTS";
   bool operator==(const HostDevices&) const = default;
 };

@@ -118,7 +118,7 @@ struct Keyer::Sending {
     k.host_.suspendTick();
     k.armed_ = true;
     k.shownProblem_.clear();
-    k.dtr_.prepare();
+    if (k.usesDtr()) k.dtr_.prepare();  // another device may hold the CW port
   }
   ~Sending() {
     k.dtr_.keyUp();

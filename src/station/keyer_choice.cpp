@@ -41,6 +41,10 @@ std::function<bool(bool on)> MakeVoicePtt(Host& host, const Configuration& confi
     auto server = std::make_shared<HamlibKeyer>(host, radio->serverHost, radio->serverPort);
     return [server](bool on) { return server->ptt(on); };
   }
+  if (way == "CWDAEMON") {
+    auto daemon = std::make_shared<CwDaemonKeyer>(host, config.devices.cwDaemon);
+    return [daemon](bool on) { return daemon->ptt(on); };
+  }
   if (way == "RTS") {
     // The CW port opened for its RTS line alone, DTR held off, and kept open.
     struct RtsLine {

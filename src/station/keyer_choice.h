@@ -20,8 +20,8 @@ std::unique_ptr<KeyerDevice> MakeKeyerDevice(Host& host, const Configuration& co
                                              const RadioParameters* radio);
 
 // How the voice keyer keys the transmitter (QZ_VOICEPTT): set_ptt through
-// the radio server of a HAMLIB radio file, RTS of the CW port, or nothing
-// (the radio's VOX). The function returns false when it cannot.
+// the radio server of a HAMLIB radio file, RTS of the CW port, cwdaemon's
+// PTT request, or nothing (the radio's VOX). The function returns false when it cannot.
 std::function<bool(bool on)> MakeVoicePtt(Host& host, const Configuration& config,
                                           const RadioParameters* radio);
 

@@ -25,6 +25,7 @@ class SerialHost : public test::TestHost {
   std::unique_ptr<SerialLine> openSerial(const std::string& device, const LineSettings& settings,
                                          OpenFailure& failure) override {
     opened = settings;
+    ++openings;
     return openSerialPort(device, settings, failure);
   }
   bool abortKeyTyped() override {
@@ -32,6 +33,7 @@ class SerialHost : public test::TestHost {
   }
   double escAt = -1;
   LineSettings opened;
+  int openings = 0;
 };
 
 struct WinKeyerBench {
@@ -66,6 +68,7 @@ TEST(WinKeyer, HostOpenSpeedWeightAndTheBufferedText) {
   EXPECT_FALSE(b.emulator.busy()) << "the keyer waits until the WinKeyer is done";
   EXPECT_TRUE(b.keyer->takeLogAfterSend());
   EXPECT_TRUE(b.emulator.hostOpen());
+  EXPECT_EQ(b.host.openings, 1) << "the CW port is the WinKeyer's alone";
   EXPECT_EQ(b.host.opened.baud, 1200);
   EXPECT_EQ(b.host.opened.dataBits, 8);
   EXPECT_EQ(b.host.opened.parity, 'N');
