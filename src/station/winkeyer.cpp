@@ -156,12 +156,12 @@ bool WinKeyer::send(const std::string& text, const std::function<bool()>& aborte
       if (!write(out.substr(at, n))) return false;
       at += n;
       nextWrite = host_.monotonicSeconds() + static_cast<double>(n) * kByteSeconds;
+      started = host_.monotonicSeconds();  // the clock runs from the last bytes taken
     }
     host_.nap(kPollSeconds);
     readInput();
     const double now = host_.monotonicSeconds();
     if (at == out.size() && sawBusy_ && !(status_ & kBusy)) return true;
-    if (status_ & kXoff) started = now;  // held back by a full buffer: the clock starts again
     if ((!sawBusy_ && now > started + kBusySlack) ||
         now > started + length + kBusySlack + kBusySlack) {
       problem_ = "WinKeyer on " + device_ + " does not answer";
