@@ -190,7 +190,11 @@ void BM_CwDaemonKeyer(benchmark::State& state) {
       }
     if (first == 0) continue;
     f.start.push_back(daemon.sampleTime(first) - t0);
-    f.stop.push_back(std::max(0.0, daemon.sampleTime(last) - host.escAt));
+    // The sound heard after Esc, less what already waited in the capture's
+    // pipe at that moment: what the daemon still played.
+    size_t atEsc = first;
+    while (atEsc < last && daemon.sampleTime(atEsc) < host.escAt) atEsc += 64;
+    f.stop.push_back(std::max(0.0, daemon.sampleTime(last) - host.escAt - daemon.queuedAt(atEsc)));
     host.escAt = -1;
   }
   f.report(state);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -155,14 +156,16 @@ void CwDaemonCapture::read(int fd) {
     budget -= static_cast<double>(n);
     pending.append(buffer, static_cast<size_t>(n));
     std::lock_guard<std::mutex> lock(mutex_);
-    blocks_.push_back({samples_.size(), MonotonicNow()});
+    int left = 0;
+    if (ioctl(fd, FIONREAD, &left) != 0) left = 0;
+    blocks_.push_back({samples_.size(), MonotonicNow(), left / kBytesPerSecond});
     size_t i = 0;
     for (; i + 1 < pending.size(); i += 2)
       samples_.push_back(
           static_cast<std::int16_t>(static_cast<unsigned char>(pending[i]) |
                                     (static_cast<unsigned char>(pending[i + 1]) << 8)));
     pending.erase(0, i);
-    lastBlock_ = blocks_.back().second;
+    lastBlock_ = blocks_.back().time;
   }
   ::close(fd);
 }
@@ -175,11 +178,21 @@ std::vector<std::int16_t> CwDaemonCapture::samples() const {
 double CwDaemonCapture::sampleTime(size_t i) const {
   std::lock_guard<std::mutex> lock(mutex_);
   double t = -1;
-  for (const auto& [first, time] : blocks_) {
-    if (first > i) break;
-    t = time;
+  for (const Block& b : blocks_) {
+    if (b.first > i) break;
+    t = b.time;
   }
   return t;
+}
+
+double CwDaemonCapture::queuedAt(size_t i) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  double q = 0;
+  for (const Block& b : blocks_) {
+    if (b.first > i) break;
+    q = b.queued;
+  }
+  return q;
 }
 
 double CwDaemonCapture::firstSoundTime() const {

@@ -33,6 +33,9 @@ class CwDaemonCapture {
   // sample i reached the reader.
   std::vector<std::int16_t> samples() const;
   double sampleTime(size_t i) const;
+  // Seconds of sound that waited in the pipe when the block holding sample i
+  // was read: what the capture itself held back at that moment.
+  double queuedAt(size_t i) const;
   // The monotonic time of the first sample louder than a whisper; negative when none.
   double firstSoundTime() const;
   // Waits until no sound has come for the given seconds (at most ten seconds).
@@ -50,7 +53,12 @@ class CwDaemonCapture {
   std::atomic<bool> quit_{false};
   mutable std::mutex mutex_;
   std::vector<std::int16_t> samples_;
-  std::vector<std::pair<size_t, double>> blocks_;  // first sample of a block, its time
+  struct Block {
+    size_t first;   // its first sample
+    double time;    // when it was read
+    double queued;  // seconds of sound left in the pipe then
+  };
+  std::vector<Block> blocks_;
   double lastBlock_ = 0;
 };
 
