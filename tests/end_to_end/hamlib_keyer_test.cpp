@@ -1,5 +1,6 @@
 // The radio's own keyer through rigctld with the dummy radio: the text, the
-// speed and the stop read back from the server's verbose log, in order.
+// speed, the stop and the voice keyer's PTT read back from the server's
+// verbose log, in order.
 #include "station/hamlib_keyer.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "end_to_end/radio_emulator.h"
 #include "platform/monotonic_clock.h"
 #include "station/keyer.h"
+#include "station/keyer_choice.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -53,6 +55,15 @@ TEST(HamlibKeyer, TextSpeedAndStopReachTheServerInOrder) {
   keyer.SendMessage(kSendKeyBase, in);
   EXPECT_LT(monotonicNow() - started, MorseSeconds("PARIS PARIS PARIS PARIS", 31) / 2)
       << "Esc ends the wait for the radio's keyer";
+  // The voice keyer's PTT through the same server.
+  RadioParameters server;
+  server.family = RigFamily::Network;
+  server.serverHost = "127.0.0.1";
+  server.serverPort = radio.serverPort();
+  config.devices.voicePtt = "HAMLIB";
+  auto ptt = MakeVoicePtt(host, config, &server);
+  EXPECT_TRUE(ptt(true));
+  EXPECT_TRUE(ptt(false));
   radio.command("f");  // answered after everything before it
 
   std::ifstream in_(dir.path() / "rigctld.log");
@@ -60,8 +71,9 @@ TEST(HamlibKeyer, TextSpeedAndStopReachTheServerInOrder) {
   log << in_.rdbuf();
   const std::string text = log.str();
   size_t at = 0;
-  for (const char* expected : {"KEYSPD 30", " DL1AB 5NN TT7'", "KEYSPD 31",
-                               " PARIS PARIS PARIS PARIS '", "cmd=stop_morse"}) {
+  for (const char* expected :
+       {"KEYSPD 30", " DL1AB 5NN TT7'", "KEYSPD 31", " PARIS PARIS PARIS PARIS '", "cmd=stop_morse",
+        "set_ptt ptt=1", "set_ptt ptt=0"}) {
     const size_t found = text.find(expected, at);
     ASSERT_NE(found, std::string::npos) << expected << " after " << at << "\n" << text;
     at = found;

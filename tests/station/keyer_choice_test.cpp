@@ -63,5 +63,27 @@ TEST(KeyerChoice, DtrUnlessAnotherIsSet) {
   }
 }
 
+TEST(KeyerChoice, TheVoiceKeyersPtt) {
+  test::TestHost host;
+  Configuration config;
+  config.cwPort = 1;
+  config.devices.com[0] = "/dev/ttyCW";
+  config.devices.voicePtt = "RTS";
+  auto ptt = MakeVoicePtt(host, config, nullptr);
+  EXPECT_TRUE(ptt(true));
+  EXPECT_TRUE(ptt(false));
+  const test::FakeSerial& line = *host.serialLines.at("/dev/ttyCW");
+  EXPECT_EQ(line.lineChanges, (std::vector<std::string>{"DTR-", "RTS+", "RTS-"}))
+      << "RTS keys the transmitter, DTR (the CW key) stays off";
+
+  config.devices.voicePtt = "HAMLIB";
+  EXPECT_FALSE(MakeVoicePtt(host, config, nullptr)(true)) << "no radio server to ask";
+  config.cwPort = 0;
+  config.devices.voicePtt = "RTS";
+  EXPECT_FALSE(MakeVoicePtt(host, config, nullptr)(true)) << "no CW port";
+  config.devices.voicePtt = "NONE";
+  EXPECT_TRUE(MakeVoicePtt(host, config, nullptr)(true)) << "the radio's VOX";
+}
+
 }  // namespace
 }  // namespace qz
