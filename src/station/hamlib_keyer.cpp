@@ -33,7 +33,9 @@ std::string HamlibKeyer::Translate(const std::string& text) {
 
 std::string HamlibKeyer::problem() {
   if (serverHost_.empty()) return "Hamlib keyer: the radio file is no HAMLIB one";
-  return problem_;
+  // A server that went away is tried again: it may be back.
+  if (!open()) return problem_;
+  return {};
 }
 
 bool HamlibKeyer::open() {

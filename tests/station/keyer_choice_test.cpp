@@ -53,6 +53,24 @@ TEST(KeyerChoice, AnUnusableKeyerSaysSoOnRow25AndKeysNothing) {
   }
 }
 
+TEST(KeyerChoice, AKeyerThatComesBackIsUsedAgain) {
+  test::TestHost host;
+  Configuration config;
+  config.devices.keyer = "HAMLIB";
+  RadioParameters hamlib;
+  hamlib.family = RigFamily::Network;
+  hamlib.serverHost = "shack-pc";
+  hamlib.serverPort = 4532;
+  host.unavailableDevices = {"shack-pc:4532"};
+  Keyer keyer(host, config, MakeKeyerDevice(host, config, &hamlib));
+  keyer.SendMessage(kSendKeyBase + 4, worked());  // "TU"
+  EXPECT_EQ(host.screen().text(25, 2, 46), "Hamlib keyer: no radio server at shack-pc 4532");
+  host.unavailableDevices.clear();  // the server is started
+  keyer.SendMessage(kSendKeyBase + 4, worked());
+  ASSERT_EQ(host.serialLines.count("shack-pc:4532"), 1u);
+  EXPECT_NE(host.serialLines.at("shack-pc:4532")->written.find("b TU \n"), std::string::npos);
+}
+
 TEST(KeyerChoice, DtrUnlessAnotherIsSet) {
   Configuration config;
   test::TestHost host;
