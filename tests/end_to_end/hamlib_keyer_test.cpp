@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "end_to_end/radio_emulator.h"
 #include "platform/monotonic_clock.h"
@@ -22,6 +24,10 @@ class NetworkHost : public test::TestHost {
  public:
   double monotonicSeconds() override { return monotonicNow(); }
   void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+  // Asleep, as the real host naps: the tests on the real clock beside these keep their processor.
+  void nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
                                       OpenFailure& failure) override {
     return Host::openTcp(host, port, failure);

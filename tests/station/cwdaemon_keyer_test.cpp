@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "platform/monotonic_clock.h"
 #include "station/keyer.h"
@@ -19,6 +21,10 @@ class RealClockHost : public test::TestHost {
  public:
   double monotonicSeconds() override { return monotonicNow(); }
   void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+  // Asleep, as the real host naps: the tests on the real clock beside these keep their processor.
+  void nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   bool abortKeyTyped() override {
     if (escAt > 0 && monotonicNow() >= escAt) return true;
     return TestHost::abortKeyTyped();
@@ -95,9 +101,10 @@ TEST(CwDaemonKeyer, MemoriesAndSpeedKeysReachTheDaemonAtOnce) {
 TEST(CwDaemonKeyer, KeyboardModeSendsEachCharacterAsItIsTyped) {
   DaemonBench b(30);
   SKIP_WITHOUT_DAEMON(b);
-  b.host.type("cq g3abc?\r");
+  b.host.type("cq g3abc? :]\r");
   b.keyer->KeyboardMode(worked(""));
-  EXPECT_EQ(b.heard(0), "CQ G3ABC?");
+  EXPECT_EQ(b.heard(0), "CQ G3ABC? <(")
+      << "the end of work and the go-ahead as the daemon spells them";
 }
 
 TEST(CwDaemonKeyer, EscLeavesAtMostOneMoreCharacter) {

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/monotonic_clock.h"
 #include "support/test_host.h"
@@ -22,6 +24,10 @@ class SoundHost : public test::TestHost {
  public:
   double monotonicSeconds() override { return monotonicNow(); }
   void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+  // Asleep, as the real host naps: the tests on the real clock beside these keep their processor.
+  void nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   bool abortKeyTyped() override { return escAt > 0 && monotonicNow() >= escAt; }
   Key readKey() override {
     sleepUntilMonotonic(keyAt);

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <thread>
 
 #include "platform/monotonic_clock.h"
@@ -22,6 +23,10 @@ class SerialHost : public test::TestHost {
  public:
   double monotonicSeconds() override { return monotonicNow(); }
   void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+  // Asleep, as the real host naps: the tests on the real clock beside these keep their processor.
+  void nap(double seconds) override {
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  }
   std::unique_ptr<SerialLine> openSerial(const std::string& device, const LineSettings& settings,
                                          OpenFailure& failure) override {
     opened = settings;
