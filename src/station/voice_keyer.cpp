@@ -13,8 +13,8 @@ namespace {
 
 // How often the end of a message and the abort keys are looked at.
 constexpr double kPollSeconds = 0.002;
-// A message longer than this is no voice message (and would not fit in memory well).
-constexpr sf_count_t kMaxFrames = 16000LL * 120;
+// The longest message read: a voice keyer's messages last seconds.
+constexpr int kMaxSeconds = 300;
 
 }  // namespace
 
@@ -25,20 +25,29 @@ std::optional<SoundClip> ReadWav(const std::string& path, std::string& error) {
     error = std::filesystem::exists(path) ? "cannot be read" : "not found";
     return std::nullopt;
   }
-  SoundClip clip;
-  clip.rate = info.samplerate;
-  clip.channels = info.channels;
   if (info.channels < 1 || info.channels > 2 || info.samplerate < 4000 ||
-      info.samplerate > 192000 || info.frames < 0 || info.frames > kMaxFrames * 12) {
+      info.samplerate > 192000) {
     sf_close(file);
     error = "is no voice message";
     return std::nullopt;
   }
-  clip.samples.resize(static_cast<size_t>(info.frames) * static_cast<size_t>(info.channels));
-  const sf_count_t got = sf_readf_short(file, clip.samples.data(), info.frames);
+  SoundClip clip;
+  clip.rate = info.samplerate;
+  clip.channels = info.channels;
+  // Read as far as the samples go, whatever the header claims, up to the
+  // longest message a voice keyer holds.
+  const size_t most = static_cast<size_t>(kMaxSeconds * info.samplerate) * info.channels;
+  std::vector<std::int16_t> block(4096 * static_cast<size_t>(info.channels));
+  for (;;) {
+    const sf_count_t got = sf_readf_short(file, block.data(), 4096);
+    if (got <= 0) break;
+    clip.samples.insert(clip.samples.end(), block.begin(), block.begin() + got * info.channels);
+    if (clip.samples.size() >= most) {
+      clip.samples.resize(most);
+      break;
+    }
+  }
   sf_close(file);
-  clip.samples.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) *
-                      static_cast<size_t>(info.channels));
   return clip;
 }
 
