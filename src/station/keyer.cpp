@@ -56,8 +56,7 @@ void Keyer::showProblem(const std::string& problem) {
   if (problem.empty() || problem == shownProblem_) return;
   shownProblem_ = problem;
   Screen& s = host_.screen();
-  s.blank(25, 2, 60, colours.messageFg, colours.messageBg);
-  s.put(25, 2, problem.substr(0, 60), colours.messageFg, colours.messageBg);
+  s.message(25, 2, problem.substr(0, 68), colours.messageFg, colours.messageBg);
   host_.pause(1);
 }
 
@@ -175,7 +174,7 @@ void Keyer::ChangeSpeed(int request) {
 
 void Keyer::TuneTransmitter() {
   Screen& s = host_.screen();
-  s.put(25, 2, "Tuning - Press any key to stop", colours.messageFg, colours.messageBg);
+  s.message(25, 2, "Tuning - Press any key to stop", colours.messageFg, colours.messageBg);
   Sending sending(*this);
   if (!usable() || !active().tune(true)) {
     s.blank(25, 2, 40, colours.messageFg, colours.messageBg);
@@ -222,8 +221,8 @@ void Keyer::CalibrateOnce() {
 void Keyer::ToggleSidetone() {
   config_.cwTest = !config_.cwTest;
   dtr_.keyUp();
-  host_.screen().put(25, 2, std::string("CW Sidetone ") + (config_.cwTest ? "ON " : "OFF "),
-                     colours.messageFg, colours.messageBg);
+  host_.screen().message(25, 2, std::string("CW Sidetone ") + (config_.cwTest ? "ON " : "OFF "),
+                         colours.messageFg, colours.messageBg);
 }
 
 }  // namespace qz

@@ -98,8 +98,7 @@ std::string VoiceKeyer::path(int n) const {
 
 void VoiceKeyer::say(const std::string& message) {
   Screen& s = host_.screen();
-  s.blank(25, 2, 60, messageFg, messageBg);
-  s.put(25, 2, message.substr(0, 60), messageFg, messageBg);
+  s.message(25, 2, message.substr(0, 68), messageFg, messageBg);
   host_.pause(1);
 }
 
@@ -151,9 +150,8 @@ void VoiceKeyer::Record(int n) {
   const std::string name = "F" + std::to_string(n) + ".WAV";
   TickHold hold(host_);
   Screen& s = host_.screen();
-  s.blank(25, 1, 79, messageFg, messageBg);
-  s.put(25, 2, "Recording " + name + " - Enter keeps it, Esc keeps the old one", messageFg,
-        messageBg);
+  s.message(25, 2, "Recording " + name + " - Enter keeps it, Esc keeps the old one", messageFg,
+            messageBg);
   if (!sound_->record(kVoiceRecordRate, 1)) {
     say("No sound input to record " + name);
     return;
