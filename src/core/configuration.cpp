@@ -251,6 +251,13 @@ bool safeSound(const std::string& v) {
   return v == "auto" || v == "alsa" || v == "speaker" || v == "none";
 }
 
+// A server as host:port: a name or an address of plain characters, a port 1 to 65535.
+bool safeServer(const std::string& v) {
+  std::string host;
+  int port = 0;
+  return splitServer(v, host, port);
+}
+
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {
   return {std::move(key),
           [=](Configuration& c, const std::string& v) {
@@ -290,6 +297,22 @@ const std::vector<KeyRule>& hostRules() {
     r.push_back(hostRule(
         "QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; },
         safeSound));
+    r.push_back(hostRule(
+        "QZ_KEYER", [](Configuration& c) -> std::string& { return c.devices.keyer; },
+        [](const std::string& v) {
+          return v == "DTR" || v == "CWDAEMON" || v == "HAMLIB" || v == "WINKEYER";
+        }));
+    r.push_back(hostRule(
+        "QZ_CWDAEMON", [](Configuration& c) -> std::string& { return c.devices.cwDaemon; },
+        safeServer));
+    r.push_back(hostRule(
+        "QZ_VOICE", [](Configuration& c) -> std::string& { return c.devices.voiceFolder; },
+        directory));
+    r.push_back(hostRule(
+        "QZ_VOICEPTT", [](Configuration& c) -> std::string& { return c.devices.voicePtt; },
+        [](const std::string& v) {
+          return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
+        }));
     return r;
   }();
   return rules;
@@ -356,6 +379,27 @@ void Configuration::reset() {
   defaults.monochrome = monochrome;
   if (monochrome) defaults.colours = kMonochromeColours;
   *this = std::move(defaults);
+}
+
+bool splitServer(const std::string& text, std::string& host, int& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  std::string name = text.substr(0, colon);
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+    name = name.substr(1, name.size() - 2);
+  for (unsigned char ch : name)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':' && ch != '_') return false;
+  const std::string digits = text.substr(colon + 1);
+  if (digits.size() > 5) return false;
+  long number = 0;
+  for (unsigned char ch : digits) {
+    if (!std::isdigit(ch)) return false;
+    number = number * 10 + (ch - '0');
+  }
+  if (number < 1 || number > 65535) return false;
+  host = name;
+  port = static_cast<int>(number);
+  return true;
 }
 
 std::string Configuration::driveADirectory() const {

@@ -1,6 +1,7 @@
 #include "end_to_end/logger_in_tmux.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -91,6 +92,16 @@ bool LoggerInTmux::answerStartQuestions(bool reportsFixed, std::string& failedAt
   tmux_->sendText("\r");
   if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
   tmux_->sendText("\r");
+  // The keyer is asked only until a run has stored the answer.
+  for (int i = 0; i < 100; ++i) {
+    const std::string pane = tmux_->pane();
+    if (pane.find("RS(T) always 59(9) ?") != std::string::npos) break;
+    if (pane.find("CW Keyer 1,2,3,4 ?") != std::string::npos) {
+      tmux_->sendText("\r");
+      break;
+    }
+    usleep(100'000);
+  }
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText(reportsFixed ? "\r" : "n\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;

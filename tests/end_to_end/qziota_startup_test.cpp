@@ -94,7 +94,7 @@ TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
   host.type("iota26\r");  // the name is asked: no argument
   host.type(" ");         // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host.type("14\r\r\r\r\r");
+  host.type("14\r\r\r\r\r\r");
   host.type(" ");  // the end message
   ASSERT_EQ(run(""), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -192,7 +192,7 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
                            qso('0', '4', "DL2AVE", "", false, false, 3, 5));
   dir.write("QZCONFIG.TXT", "QZ_NAME =Joe\r\nQZ_RST=N\r\n");
   host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
-  host.type("40\r\r\r\r\r");  // band, CW port, rig port, report style, real time
+  host.type("40\r\r\r\r\r\r");  // band, CW port, rig port, keyer, report style, real time
   host.type(" ");  // the end message
   ASSERT_EQ(run("old"), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -264,7 +264,7 @@ TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
     RecordingScreen never;
     dir.write("BAD.ALL", c.body);
     fresh.type("\r\r\r\r\r\r\r\r\r\r\r");  // the form (mode and IOTA preset or blank)
-    fresh.type("20\r\r\r");  // band, CW port, rig port
+    fresh.type("20\r\r\r\r");  // band, CW port, rig port, keyer
     EXPECT_EQ(RunLogger(fresh, "bad", parts, never), 1) << c.name;
     EXPECT_EQ(never.runs, 0) << c.name;
     EXPECT_EQ(fresh.screen().text(c.row, c.col, static_cast<int>(c.message.size())), c.message)
@@ -324,7 +324,7 @@ TEST_F(Startup, AFailedStationFormWriteLeavesTheFileAsItWas) {
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
     test::TestHost full;
     RecordingScreen never;
-    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r").type(" ");
+    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r\r").type(" ");
     int bad = RunLogger(full, "full", parts, never) == 1 ? 0 : 1;
     bad += full.screen().text(12, 10, 38) == "Cannot write FULL.ALL - File too large" ? 0 : 1;
     _exit(bad + never.runs);
@@ -340,7 +340,7 @@ TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
   const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
                             qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
   dir.write("base.all", bytes);
-  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r").type(" ");
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r\r").type(" ");
   ASSERT_EQ(run("base"), 0);
   ASSERT_EQ(screen.runs, 1);
   EXPECT_EQ(screen.totals.qsos, 1);
@@ -353,7 +353,7 @@ TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
   dir.write("Base.ALL", bytes);
   test::TestHost two;
   RecordingScreen never;
-  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r").type(" ");
+  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r\r").type(" ");
   EXPECT_EQ(RunLogger(two, "base", parts, never), 1);
   EXPECT_EQ(never.runs, 0);
   EXPECT_EQ(two.screen().text(12, 1, 41), "Base.ALL and base.all differ only by case");
