@@ -228,7 +228,7 @@ TEST_F(Startup, AnEditCutShortIsFinishedBeforeTheLoad) {
   journal.records = {{13, renamed}, {14, freed}};
   dir.write("OLD.JNL", formatJournal(journal));
   host.type("\r\r\r\r\r\r\r\r\r\r");
-  host.type("20\r\r\r\r\r");
+  host.type("20\r\r\r\r\r\r");
   host.type(" ");
   ASSERT_EQ(run("old"), 0);
   EXPECT_EQ(screen.totals.qsos, 2);

@@ -188,7 +188,7 @@ TEST(LoggingLoop, WhatTheEndCannotWriteGivesAFailingStatus) {
         files.writeFault = {EROFS, "IOTA26.ALL"};
     };
     LoggingLoop loop;
-    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
     host.type("EA8ZZ\r7\r4\r");
     for (const char* k = c.atEnd; *k; ++k) host.press(Key::character(*k));
     host.hangUpWhenDone = c.hangUp;
