@@ -1,5 +1,6 @@
 #include "core/configuration.h"
 
+#include <cctype>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
@@ -213,6 +214,25 @@ bool safeSound(const std::string& v) {
   return v == "auto" || v == "alsa" || v == "speaker" || v == "none";
 }
 
+// A node as host:port: letters, digits, dots, dashes and colons only, so the
+// name handed to the resolver is a name and nothing else.
+bool safeNodeAddress(const std::string& v) {
+  const size_t colon = v.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == v.size() || v[0] == '-')
+    return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':') return false;
+  return v.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+}
+
+// A callsign to log in with: letters, digits, strokes and dashes (an SSID).
+bool safeLogin(const std::string& v) {
+  if (v.empty() || v.size() > 16) return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '/' && ch != '-') return false;
+  return true;
+}
+
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {
   return {std::move(key),
           [=](Configuration& c, const std::string& v) {
@@ -241,10 +261,14 @@ const std::vector<KeyRule>& hostRules() {
     };
     auto directory = [](const std::string& v) { return safePath(v, true); };
     std::vector<KeyRule> r;
-    r.push_back(comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
-    r.push_back(comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
-    r.push_back(comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
-    r.push_back(comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
+    r.push_back(
+        comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
+    r.push_back(
+        comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
+    r.push_back(
+        comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
+    r.push_back(
+        comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
     r.push_back(hostRule(
         "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
         safePrinter));
@@ -253,6 +277,14 @@ const std::vector<KeyRule>& hostRules() {
     r.push_back(hostRule(
         "QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; },
         safeSound));
+    r.push_back(hostRule(
+        "QZ_CLUSTER", [](Configuration& c) -> std::string& { return c.spots.cluster; },
+        safeNodeAddress));
+    r.push_back(hostRule(
+        "QZ_CLUSTERCALL", [](Configuration& c) -> std::string& { return c.spots.clusterCall; },
+        safeLogin));
+    r.push_back(rangeRule(
+        "QZ_SPOTAGE", [](Configuration& c) -> int& { return c.spots.spotAge; }, 1, 1440));
     return r;
   }();
   return rules;
@@ -315,6 +347,7 @@ void Configuration::reset() {
   defaults.address = address;
   defaults.lctr = lctr;
   defaults.devices = devices;
+  defaults.spots = spots;
   defaults.otherLines = otherLines;
   defaults.monochrome = monochrome;
   if (monochrome) defaults.colours = kMonochromeColours;
