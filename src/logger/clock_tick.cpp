@@ -57,6 +57,7 @@ void DateLine(LoggingContext& ctx) {
 }
 
 void ClockTick(LoggingContext& ctx) {
+  ClusterClockWork(ctx);
   RigClockWork(ctx);
   // A band or mode change of the radio is performed by the loop first.
   if (RigChangePending(ctx)) return;

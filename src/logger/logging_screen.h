@@ -10,8 +10,8 @@
 #include "core/reference_data.h"
 #include "logger/clock_tick.h"
 #include "logger/help_pager.h"
-#include "logger/skeds.h"
 #include "logger/run_state.h"
+#include "logger/skeds.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
@@ -21,6 +21,8 @@
 #include "scoring/window_set.h"
 #include "services/quick_memory.h"
 #include "services/second_file.h"
+#include "spots/cluster.h"
+#include "spots/spot_store.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
@@ -33,6 +35,19 @@ class Keyer;             // station/keyer.h
 struct CountryFound {
   int number = 0;
   std::string name, continent, key;
+};
+
+// The spot picked from the band map: its island is the entry's preset while
+// the callsign field holds its call.
+struct SpotPick {
+  std::string call, island;
+};
+
+// Row 25's word on the cluster connection, shown a few seconds.
+struct ClusterStatus {
+  std::string waiting;  // to be shown when the loop is next in a logging field
+  std::string shown;
+  double shownAt = 0;
 };
 
 // Everything the loop reads and writes, each piece owned elsewhere.
@@ -103,13 +118,22 @@ struct LoggingContext {
   SecondFile secondFile;
   QuickMemory quickMemory;
   std::string retrievedCall;  // retrieved while the field held text: for the next empty field
-  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
+  float rateMultWorth = 0;    // the rate window's multiplier worth, kept while there is none
   // The radio's mode code, VFO digit and frequency text for a quick-memory
   // entry (the rig control's); unset: blanks.
   std::function<RigReading()> rigReading;
   // Tunes the radio to a retrieved quick-memory entry (the rig control's
   // RigTuneToEntry); unset: nothing is tuned.
   std::function<void(const std::string& entry)> rigTuneToEntry;
+
+  // DX cluster spots and the band map.
+  Cluster* cluster = nullptr;  // the node of QZ_CLUSTER; null: none configured
+  SpotStore spots;
+  SpotPick spotPick;
+  ClusterStatus clusterStatus;
+  // Where the run notes that it took spots (beside the contest file); empty: not noted.
+  std::string spotsRecordPath;
+  bool spotsRecorded = false;
 };
 
 // Takes the country lookup and the island names from the reference data,
