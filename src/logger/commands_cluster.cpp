@@ -93,14 +93,14 @@ BandMapView bandMapView(LoggingContext& ctx) {
 // the frequency left pushed into the quick memory, as a typed frequency does.
 void workSpot(LoggingContext& ctx, const BandMapLine& line) {
   ctx.spotPick = {line.spot.call, line.island};
-  if (!RigLinked(ctx) || !ctx.rig->hasRadio()) return;
+  if (!ctx.rigTuneToEntry || (ctx.rig && (!RigLinked(ctx) || !ctx.rig->hasRadio()))) return;
   const RigReading reading = ctx.rigReading ? ctx.rigReading() : RigReading{};
   ctx.quickMemory.store("QSY", reading, false);
   std::string frequency = FrequencyText(line.spot.hertz);
   frequency = std::string(11 - std::min<size_t>(11, frequency.size()), ' ') + frequency;
   const std::string entry = std::string{reading.modeCode, reading.vfo} + frequency + line.spot.call;
   ctx.callFieldHasText = false;  // the field is given the spot's call
-  RigTuneToEntry(ctx, entry);
+  ctx.rigTuneToEntry(entry);
 }
 
 // The band map; the picked call, or nothing when it was closed.

@@ -40,6 +40,7 @@ void Cluster::service(Host& host) {
         loginSent_ = false;
         linesThisConnection_ = 0;
         status_ = "Cluster connected";
+        readLines(now);
       } else if (!line_->connected() || now - stateSince_ > kConnectTimeout) {
         lose(now);  // refused, unreachable, or nothing answers
       }
