@@ -118,7 +118,7 @@ struct LoggingContext {
   SecondFile secondFile;
   QuickMemory quickMemory;
   std::string retrievedCall;  // retrieved while the field held text: for the next empty field
-  float rateMultWorth = 0;    // the rate window's multiplier worth, kept while there is none
+  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
   // The radio's mode code, VFO digit and frequency text for a quick-memory
   // entry (the rig control's); unset: blanks.
   std::function<RigReading()> rigReading;
