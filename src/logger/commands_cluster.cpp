@@ -53,7 +53,7 @@ void noteSpotsTaken(LoggingContext& ctx) {
 void showStatus(LoggingContext& ctx, double now) {
   ClusterStatus& st = ctx.clusterStatus;
   Screen& s = ctx.host.screen();
-  if (!ctx.clock.inLoggingField) return;
+  if (!ctx.clock.inLoggingField || ctx.clock.form != ClockForm::None) return;
   const int row = s.row(), col = s.col(), fg = s.fg(), bg = s.bg();
   if (!st.shown.empty() && now - st.shownAt >= kStatusSeconds) {
     const std::string text = " " + st.shown + " ";

@@ -62,6 +62,41 @@ TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
   EXPECT_EQ(host->waitLineOrKey(*line, 30), Host::LineWait::Key);
 }
 
+// The tick's poll waits on a radio that never answers and a key ends that
+// wait: the key is handed out then, not after a wait worked out before the
+// tick (up to the next second, with the key unread meanwhile).
+TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
+  FakeTerminalWindow window(80, 25);
+  auto host = makeRealHost(on(window));
+  PtyPair radio;
+  OpenFailure failure;
+  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  ASSERT_TRUE(line);
+  int ticks = 0;
+  long keySecond = -1;
+  Host::LineWait ended = Host::LineWait::Quiet;
+  host->setTick([&] {
+    // The first tick comes at any moment; the second just after a new second.
+    if (++ticks != 2) return;
+    keySecond = static_cast<long>(host->timeOfDay());
+    window.type("x");
+    ended = host->waitLineOrKey(*line, 0.3);
+  });
+  for (const bool byReadKey : {true, false}) {
+    ticks = 0;
+    keySecond = -1;
+    if (byReadKey) {
+      EXPECT_EQ(host->readKey(), Key::character('x'));
+    } else {
+      EXPECT_TRUE(host->waitForKey(5));
+    }
+    EXPECT_EQ(ended, Host::LineWait::Key);
+    EXPECT_EQ(static_cast<long>(host->timeOfDay()), keySecond)
+        << "the key waited for the next second";
+    if (!byReadKey) EXPECT_EQ(host->readKey(), Key::character('x'));
+  }
+}
+
 TEST(LineWait, ASerialLineKnowsItsDeviceHasGone) {
   FakeTerminalWindow window(80, 25);
   auto host = makeRealHost(on(window));
