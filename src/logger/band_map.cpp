@@ -95,7 +95,7 @@ void DrawBandMap(Screen& s, const BandMapView& view, const std::vector<BandMapLi
   XXBOX(s, title, kBandMapTop, kBandMapLeft, kBandMapHeight, kBandMapWidth, c.headerFg(),
         c.headerBg(), c.emphasisFg(), w, c.normalFg());
   const int left = kBandMapLeft + 1;
-  s.put(kBandMapTop + 1, left, leftAligned("     kHz  Call          IOTA   Age", kInner),
+  s.put(kBandMapTop + 1, left, leftAligned("      kHz  Call          IOTA    Age", kInner),
         c.headerFg(), c.headerBg());
   s.blank(kBandMapTop + 2, left, kInner, c.normalFg(), w);
   for (int row = 0; row < kBandMapRows; ++row) {
@@ -123,10 +123,9 @@ void DrawBandMap(Screen& s, const BandMapView& view, const std::vector<BandMapLi
     }
     s.put(screenRow, left, leftAligned(text, kInner), fg, bg);
   }
-  s.blank(kFirstRow + kBandMapRows, left, kInner, c.normalFg(), w);
   const std::string help =
       lines.empty() ? " No spots on this band    Esc" : " Up Down  Enter: work it  Esc";
-  s.put(kFirstRow + kBandMapRows + 1, left, leftAligned(help, kInner), c.normalFg(), w);
+  s.put(kFirstRow + kBandMapRows, left, leftAligned(help, kInner), c.normalFg(), w);
   const int cursorRow = lines.empty() ? kFirstRow : kFirstRow + selected - first;
   s.locate(cursorRow, left);
 }

@@ -56,6 +56,6 @@ void DrawBandMap(Screen& s, const BandMapView& view, const std::vector<BandMapLi
                  int selected, int first, double now);
 
 inline constexpr int kBandMapTop = 1, kBandMapLeft = 41, kBandMapHeight = 22, kBandMapWidth = 40;
-inline constexpr int kBandMapRows = 17;  // spot lines shown at once
+inline constexpr int kBandMapRows = 17;  // spot lines shown at once (rows 4 to 20)
 
 }  // namespace qz
