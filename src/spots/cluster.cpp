@@ -31,7 +31,21 @@ void Cluster::service(Host& host) {
   const double now = host.monotonicSeconds();
   switch (state_) {
     case State::Down:
-      if (now >= nextAttempt_) connect(host, now);
+      if (now < nextAttempt_) break;
+      // The name is looked up afresh for each attempt, away from the keys.
+      lookup_.emplace(settings_.host);
+      state_ = State::Resolving;
+      stateSince_ = now;
+      [[fallthrough]];
+    case State::Resolving:
+      if (std::optional<std::string> address = lookup_->result()) {
+        if (address->empty())
+          lose(now);  // no such name
+        else
+          connect(host, *address, now);
+      } else if (now - stateSince_ > kConnectTimeout) {
+        lose(now);  // the name service does not answer
+      }
       break;
     case State::Connecting:
       if (line_->ready()) {
@@ -51,9 +65,9 @@ void Cluster::service(Host& host) {
   }
 }
 
-void Cluster::connect(Host& host, double now) {
+void Cluster::connect(Host& host, const std::string& address, double now) {
   OpenFailure failure = OpenFailure::None;
-  line_ = host.openTcp(settings_.host, settings_.port, failure);
+  line_ = host.openTcp(address, settings_.port, failure);
   if (!line_) {
     lose(now);
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/name_lookup.h"
 #include "spots/spot_line.h"
 #include "spots/telnet.h"
 
@@ -57,8 +58,8 @@ class Cluster {
   const ClusterSettings& settings() const { return settings_; }
 
  private:
-  enum class State { Down, Connecting, Online };
-  void connect(Host& host, double now);
+  enum class State { Down, Resolving, Connecting, Online };
+  void connect(Host& host, const std::string& address, double now);
   void lose(double now);
   void readLines(double now);
   void takeLine(std::string line);
@@ -66,6 +67,7 @@ class Cluster {
 
   ClusterSettings settings_;
   State state_ = State::Down;
+  std::optional<NameLookup> lookup_;
   std::unique_ptr<SerialLine> line_;
   TelnetStream telnet_;
   double nextAttempt_ = 0;

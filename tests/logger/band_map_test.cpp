@@ -162,7 +162,7 @@ TEST(BandMapOnTheLoggingScreen, EnterTunesTheRadioToTheSpotAfterKeepingTheFreque
 // The node behind the test host's network line (a fake line here; the
 // connection itself is tested against a node on a real socket).
 struct NodeScreen : MapScreen {
-  Cluster cluster{{"node.example.org", 7300, "G4ZZZ"}};
+  Cluster cluster{{"192.0.2.7", 7300, "G4ZZZ"}};
   test::FakeSerial* line = nullptr;
   NodeScreen() {
     ctx.cluster = &cluster;
@@ -198,7 +198,7 @@ TEST(ClusterOnTheLoggingScreen, TheTickLogsInTakesTheSpotsTellsRow25AndNotesTheS
                {"ZZ3EF", "", BandMapLine::New}});
   EXPECT_EQ(n.at(25, 40, 19), std::string(19, ' '));  // said briefly
   const std::string note = n.dir.read("TEST.SPT");
-  EXPECT_EQ(note.rfind("Spots taken from node.example.org:7300 on 22-07-2026 at ", 0), 0u);
+  EXPECT_EQ(note.rfind("Spots taken from 192.0.2.7:7300 on 22-07-2026 at ", 0), 0u);
   EXPECT_TRUE(note.ends_with("\r\n"));
 }
 

@@ -96,6 +96,22 @@ TEST(Cluster, AnswersTheNodeLogsInAndReadsTheSpotsOfEachNodeProgram) {
   EXPECT_TRUE(node.waitFor("ZZ9ZZ\r\nSH/DX 20\r\n"));
 }
 
+TEST(Cluster, ANodeGivenByNameIsLookedUpAwayFromTheKeys) {
+  ClusterNode node;
+  NetHost host;
+  Cluster c({"localhost", node.port(), "ZZ9ZZ"});
+  ASSERT_TRUE(serviceUntil(c, host, [&] { return c.connected(); }));
+  EXPECT_TRUE(node.waitFor("ZZ9ZZ\r\n"));
+
+  Cluster unknown({"no-such-node.invalid", node.port(), "ZZ9ZZ"});
+  for (int i = 0; i < 300; ++i) {  // each call returns at once, the lookup done or not
+    unknown.service(host);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(host.opens, 1);  // an unknown name is never connected to
+  EXPECT_FALSE(unknown.connected());
+}
+
 TEST(Cluster, ACutInTheMiddleOfALineLosesOnlyThatLineAndReconnectsAfterAPause) {
   ClusterNode node;
   node.sendLine("DX de PA3XYZ:     14025.0  ZZ1AB        EU-005                         1230Z");
