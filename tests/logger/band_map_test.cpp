@@ -202,5 +202,32 @@ TEST(ClusterOnTheLoggingScreen, TheTickLogsInTakesTheSpotsTellsRow25AndNotesTheS
   EXPECT_TRUE(note.ends_with("\r\n"));
 }
 
+TEST(ClusterOnTheLoggingScreen, AFloodOfSpotsWhileTheOperatorTypesLeavesEveryKeyWhereItWent) {
+  NodeScreen n;
+  std::string flood;
+  for (int i = 0; i < 1000; ++i)
+    flood += "DX de ZZ1SKM-#:   " + std::to_string(14000 + i % 340) + ".0  ZZ" + std::to_string(i) +
+             "FL        IOTA EU-005 599                   1230Z\r\n";
+  n.host.onSerialOpen = [&](test::FakeSerial& l) {
+    n.line = &l;
+    l.incoming = "login: ";
+    // Logged in: the node pours out its spots.
+    l.onWrite = [&](test::FakeSerial& line, const std::string&) { line.incoming += flood; };
+  };
+  // Two QSOs typed a key every 0.3 s, so the clock's seconds (and the node's
+  // reading) fall between the keys.
+  const std::string keys = "ZZ7AA\r12\r\rZZ8BB\r13\r\r";
+  double at = n.host.monotonicSeconds();
+  for (char k : keys) n.host.pressAt(at += 0.3, Key::character(k));
+  n.runOut("");
+  ASSERT_EQ(n.log.count(), 2);
+  EXPECT_EQ(fieldOf(n.log.record(1), rec::Call), "ZZ7AA       ");
+  EXPECT_EQ(fieldOf(n.log.record(1), rec::Serial), "0012");
+  EXPECT_EQ(fieldOf(n.log.record(2), rec::Call), "ZZ8BB       ");
+  EXPECT_EQ(fieldOf(n.log.record(2), rec::Serial), "0013");
+  EXPECT_EQ(n.ctx.spots.size(), 1000u + 3u);  // the flood and the three spots of the fixture
+  EXPECT_EQ(n.line->written, "G4ZZZ\r\n");
+}
+
 }  // namespace
 }  // namespace qz
