@@ -16,8 +16,10 @@ bool SpotStore::add(Spot spot, double now) {
   const std::string key = CallNorm(spot.call) + ' ' + std::to_string(band);
   spots_[key] = std::move(spot);
   ++generation_;
-  expire(now);
-  if (spots_.size() > kMaxSpots) dropOldest();
+  if (spots_.size() > kMaxSpots) {
+    expire(now);  // the old ones first; only then the oldest of the fresh
+    if (spots_.size() > kMaxSpots) dropOldest();
+  }
   return true;
 }
 

@@ -31,7 +31,8 @@ class SpotStore {
   // Keeps the spot (heard now) in place of an older one of the same station
   // on its band; false for a frequency outside the contest bands.
   bool add(Spot spot, double now);
-  // Drops the spots older than the age kept.
+  // Drops the spots older than the age kept (the clock tick does, once a
+  // second; onBand never hands them out meanwhile).
   void expire(double now);
   // The spots of a band not yet too old, in frequency order.
   std::vector<Spot> onBand(int band, double now) const;
