@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "spots/island_reference.h"
+#include "spots/telnet.h"
 
 namespace qz {
 namespace {
@@ -96,6 +99,40 @@ TEST(IslandInComment, TakesTheFormsHuntersWriteCheckedAgainstTheKnownIslands) {
     SCOPED_TRACE(c.comment);
     EXPECT_EQ(IslandInComment(c.comment, known), c.island);
   }
+}
+
+// Whatever a node sends: random bytes, and spot lines cut or spoilt at
+// random, never crash a reader, and no line grows without bound.
+TEST(SpotLine, RandomBytesNeverBreakTheReaders) {
+  std::mt19937 random(23);
+  const std::string good =
+      "DX de PA3XYZ:     14025.0  ZZ1AB        IOTA EU-005 up 1               1230Z\r\n";
+  TelnetStream telnet;
+  size_t spots = 0;
+  for (int round = 0; round < 2000; ++round) {
+    std::string bytes = good.substr(0, random() % (good.size() + 1));
+    for (int i = static_cast<int>(random() % 40); i > 0; --i) {
+      if (!bytes.empty() && random() % 2)
+        bytes[random() % bytes.size()] = static_cast<char>(random());
+      else
+        bytes += static_cast<char>(random());
+    }
+    std::vector<std::string> lines;
+    std::string reply;
+    telnet.feed(bytes, lines, reply);
+    for (const std::string& l : lines) {
+      ASSERT_LE(l.size(), TelnetStream::kMaxLine);
+      if (std::optional<SpotLine> spot = ParseSpotLine(l)) {
+        ++spots;
+        EXPECT_GT(spot->hertz, 0);
+        EXPECT_LE(spot->call.size(), 12u);
+      }
+      const std::string island = IslandInComment(l, nullptr);
+      EXPECT_TRUE(island.empty() || island.size() == 5u);
+    }
+    EXPECT_EQ(reply.size() % 3, 0u);  // refusals only, three bytes each
+  }
+  EXPECT_GT(spots, 0u);  // some lines came through whole
 }
 
 }  // namespace
