@@ -1,7 +1,7 @@
 #include "logger/band_map.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
 
 #include "logger/run_state.h"
 #include "platform/keys.h"

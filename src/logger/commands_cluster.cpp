@@ -2,7 +2,6 @@
 // 25 told of the connection, the band map (F12, BANDMAP) and its pick, and
 // lines typed to the node (CLUSTER) with the window of its last lines.
 #include <algorithm>
-#include <cmath>
 
 #include "core/spots_record.h"
 #include "logger/band_map.h"

@@ -202,6 +202,31 @@ TEST(ClusterOnTheLoggingScreen, TheTickLogsInTakesTheSpotsTellsRow25AndNotesTheS
   EXPECT_TRUE(note.ends_with("\r\n"));
 }
 
+TEST(ClusterOnTheLoggingScreen, ALineTypedGoesToTheNodeAndItsLastLinesAreShown) {
+  NodeScreen n;
+  ClusterClockWork(n.ctx);
+  ClusterClockWork(n.ctx);  // connected, logged in
+  n.line->incoming = "Hello G4ZZZ\r\nG4ZZZ de ZZ9NOD >\r\n";
+  ClusterClockWork(n.ctx);
+  n.host.type("SH/DX 20\r");
+  n.host.press(Key::character(' '));  // closes the window
+  EXPECT_EQ(n.word("CLUSTER").kind, CommandAction::NewEntry);
+  EXPECT_EQ(n.line->written, "G4ZZZ\r\nSH/DX 20\r\n");
+  const Screen& window = n.screens.back();  // as the closing key was read
+  EXPECT_NE(window.text(1, 1, 80).find("Cluster node"), std::string::npos);
+  EXPECT_EQ(window.text(2, 2, 10), " login:   ");
+  EXPECT_EQ(window.text(3, 2, 13), " Hello G4ZZZ ");
+  EXPECT_EQ(window.text(4, 2, 18), " G4ZZZ de ZZ9NOD >");
+  EXPECT_EQ(n.at(2, 2, 10), n.screens.front().text(2, 2, 10));  // the screen given back
+
+  // Without a node, or with the node lost, the operator is told so.
+  MapScreen none;
+  none.word("CLUSTER");
+  ASSERT_FALSE(none.host.messagesAtPause.empty());
+  EXPECT_EQ(none.host.messagesAtPause.back(),
+            "No cluster node: set QZ_CLUSTER=host:port in QZCONFIG.TXT");
+}
+
 TEST(ClusterOnTheLoggingScreen, AFloodOfSpotsWhileTheOperatorTypesLeavesEveryKeyWhereItWent) {
   NodeScreen n;
   std::string flood;
