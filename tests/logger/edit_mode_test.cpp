@@ -90,6 +90,31 @@ TEST(EditMode, RenamingTheFirstOfTwoDupesFreesTheSecond) {
   l.expectConsistent();
 }
 
+// Other programs and older files store a dupe with 00 points: freed, it scores
+// what the rules give it, as a log scored from scratch would.
+TEST(EditMode, ADupeStoredWithoutPointsScoresOnceFreed) {
+  Logger l;
+  l.keys("EA8XYZ\r1\r4\r").keys("F5ABC\r2\r\r").keys("EA8XYZ\r3\r\r").keys("DL1ABC\r4\r\r");
+  ASSERT_FALSE(l.run_());
+  ASSERT_EQ(fieldOf(l.log.record(3), rec::Dupe), "D");
+  std::string dupe = l.log.record(3);
+  setField(dupe, rec::Points, "00");
+  l.log.qsos.at(3) = dupe;
+  std::string error;
+  ASSERT_TRUE(l.file.writeRecords({{3 + kFirstQsoLine - 1, dupe}}, error)) << error;
+
+  l.keys("1\r").keys(
+      "\x1b"
+      "EA8ZZZ\r");
+  ASSERT_TRUE(l.end());
+  auto r = l.records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(fieldOf(r[2], rec::Dupe), " ");
+  EXPECT_EQ(fieldOf(r[2], rec::Points), "15");
+  EXPECT_EQ(l.log.totals.points, 15 + 5 + 15 + 5);
+  l.expectConsistent();
+}
+
 TEST(EditMode, EnterWithoutChangesWritesNothing) {
   Logger l;
   logThree(l);

@@ -523,8 +523,9 @@ TEST(Clock, GoesOnBesideTheEditHelpAndSkedForms) {
     EXPECT_EQ(seen["reminder"], " 12:01  G3XYZ SKED ");
     EXPECT_EQ(seen["entry time"], "12:00");
     EXPECT_EQ(seen["message"], c.message);
-    if (std::string(c.form) == "help")  // the multiplier window waits for the pager
+    if (std::string(c.form) == "help") {  // the multiplier window waits for the pager
       EXPECT_NE(seen["top right"].find("Help"), std::string::npos) << seen["top right"];
+    }
   }
 }
 

@@ -155,9 +155,9 @@ TEST(RigCommands, NoPollWhileTheHelpPagerIsOpen) {
   EXPECT_FALSE(t.runScreen());
   EXPECT_EQ(row25, " Page Up, Page Down or Esc to exit ");
   EXPECT_EQ(askedMeanwhile, 0u);
-  const long s = static_cast<long>(later);
-  char shown[16];
-  std::snprintf(shown, sizeof shown, " %02ld:%02ld:%02ld ", s / 3600, s / 60 % 60, s % 60);
+  const int s = static_cast<int>(later) % 86400;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, " %02d:%02d:%02d ", s / 3600, s / 60 % 60, s % 60);
   EXPECT_EQ(clock, shown);
 }
 

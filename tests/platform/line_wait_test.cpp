@@ -39,12 +39,20 @@ RealHostOptions on(const FakeTerminalWindow& w) {
   return o;
 }
 
-TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
-  FakeTerminalWindow window(80, 25);
-  auto host = makeRealHost(on(window));
+// The real host on a terminal window, and a radio's serial line on a
+// pseudo-terminal pair whose far end the test writes and closes.
+struct HostAndRadio {
+  FakeTerminalWindow window{80, 25};
+  std::unique_ptr<Host> host = makeRealHost(on(window));
   PtyPair radio;
-  OpenFailure failure;
-  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  OpenFailure failure = OpenFailure::None;
+  std::unique_ptr<SerialLine> line =
+      openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+};
+
+TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
   ASSERT_TRUE(line) << static_cast<int>(failure);
 
   EXPECT_EQ(host->waitLineOrKey(*line, 0.05), Host::LineWait::Quiet);
@@ -66,11 +74,8 @@ TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
 // wait: the key is handed out then, not after a wait worked out before the
 // tick (up to the next second, with the key unread meanwhile).
 TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
-  FakeTerminalWindow window(80, 25);
-  auto host = makeRealHost(on(window));
-  PtyPair radio;
-  OpenFailure failure;
-  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
   ASSERT_TRUE(line);
   int ticks = 0;
   long keySecond = -1;
@@ -93,16 +98,15 @@ TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
     EXPECT_EQ(ended, Host::LineWait::Key);
     EXPECT_EQ(static_cast<long>(host->timeOfDay()), keySecond)
         << "the key waited for the next second";
-    if (!byReadKey) EXPECT_EQ(host->readKey(), Key::character('x'));
+    if (!byReadKey) {
+      EXPECT_EQ(host->readKey(), Key::character('x'));
+    }
   }
 }
 
 TEST(LineWait, ASerialLineKnowsItsDeviceHasGone) {
-  FakeTerminalWindow window(80, 25);
-  auto host = makeRealHost(on(window));
-  PtyPair radio;
-  OpenFailure failure;
-  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->connected());
   close(radio.master);  // the other end goes, as an adapter pulled out

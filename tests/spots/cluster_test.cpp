@@ -100,8 +100,11 @@ TEST(Cluster, ANodeGivenByNameIsLookedUpAwayFromTheKeys) {
   ClusterNode node;
   NetHost host;
   Cluster c({"localhost", node.port(), "ZZ9ZZ"});
-  ASSERT_TRUE(serviceUntil(c, host, [&] { return c.connected(); }));
-  EXPECT_TRUE(node.waitFor("ZZ9ZZ\r\n"));
+  // Connected and logged in (the login goes out from a later call when the
+  // prompt comes after the connection).
+  EXPECT_TRUE(serviceUntil(
+      c, host, [&] { return node.received().find("ZZ9ZZ\r\n") != std::string::npos; }));
+  EXPECT_TRUE(c.connected());
 
   Cluster unknown({"no-such-node.invalid", node.port(), "ZZ9ZZ"});
   for (int i = 0; i < 300; ++i) {  // each call returns at once, the lookup done or not
