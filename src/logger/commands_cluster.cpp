@@ -129,6 +129,8 @@ void nodeWindow(LoggingContext& ctx) {
         const size_t i = from + static_cast<size_t>(row);
         std::string text = i < lines.size() ? " " + lines[i] : std::string();
         text.resize(78, ' ');
+        for (char& ch : text)  // the node's control bytes are no part of its text
+          if (static_cast<unsigned char>(ch) < 32 || ch == 127) ch = ' ';
         s.put(2 + row, 2, text, c.normalFg(), c.window);
       }
       s.put(22, 2, std::string(" Any key: back to logging") + std::string(53, ' '), c.emphasisFg(),

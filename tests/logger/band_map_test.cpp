@@ -10,6 +10,7 @@
 #include "core/qso_record.h"
 #include "logger/commands.h"
 #include "logging_fixture.h"
+#include "scoring/rescore.h"
 #include "support/qso_entries.h"
 #include "support/test_host.h"
 
@@ -64,6 +65,17 @@ TEST(BandMapLines, MarksComeFromTheEngineForTheSpotsModeAndBand) {
                                                          {"ZZ1AB/P", "EU005", BandMapLine::Dupe},
                                                          {"ZZ2CD", "EU005", BandMapLine::New},
                                                          {"ZZ5IJ", "", BandMapLine::New}});
+  // An edit moves the marks too: ZZ1AB's QSO made ZZ6ZZ's on OC012 frees
+  // ZZ1AB (and EU005) and makes OC012 worked here.
+  const RescoreRules rules{own, [](const std::string&) { return std::string("EU:G"); }};
+  QsoChange change{"ZZ6ZZ", "OC012", "599", "599", "0001"};
+  ASSERT_FALSE(ApplyQsoChange(log, rules, 1, change).empty());
+  std::vector<BandMapLine> edited = BandMapLines(log, store, 3, 1, true, 60);
+  EXPECT_EQ(edited[0].mark, BandMapLine::New);     // ZZ3EF: OC012 no longer needed
+  EXPECT_EQ(edited[2].island, "");                 // ZZ1AB/P: no island in the log now
+  EXPECT_EQ(edited[2].mark, BandMapLine::New);     // nor a dupe
+  EXPECT_EQ(edited[3].mark, BandMapLine::Needed);  // ZZ2CD: EU005 needed again
+
   // A CW-only contest takes every spot as CW, whatever its frequency.
   EXPECT_EQ(BandMapLines(log, store, 3, 1, false, 60).back().mark, BandMapLine::Dupe);
   EXPECT_EQ(SpotMode(14250000, 1, false), 1);
