@@ -48,8 +48,14 @@ void TelnetStream::feed(std::string_view bytes, std::vector<std::string>& lines,
         break;
       case State::Option:
         // Refuse what the node offers or asks; its own refusals need no answer.
-        if (verb_ == DO) reply += std::string{char(IAC), char(WONT), char(c)};
-        if (verb_ == WILL) reply += std::string{char(IAC), char(DONT), char(c)};
+        if (verb_ == DO && !refusedDo_[c]) {
+          reply += std::string{char(IAC), char(WONT), char(c)};
+          refusedDo_[c] = true;
+        }
+        if (verb_ == WILL && !refusedWill_[c]) {
+          reply += std::string{char(IAC), char(DONT), char(c)};
+          refusedWill_[c] = true;
+        }
         state_ = State::Data;
         break;
       case State::Sub:  // a subnegotiation is skipped to its IAC SE

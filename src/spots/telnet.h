@@ -2,6 +2,7 @@
 // The telnet side of a node's byte stream: option negotiation answered (every
 // option refused: the node then talks plain lines), lines split at CR or LF,
 // and the login question recognised while it waits on its line unfinished.
+#include <bitset>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,9 @@ class TelnetStream {
   enum class State { Data, Command, Option, Sub, SubCommand };
   State state_ = State::Data;
   unsigned char verb_ = 0;
+  // Each option is refused once: a node repeating its offers, and not
+  // reading, can never fill the line with refusals and hold up a write.
+  std::bitset<256> refusedDo_, refusedWill_;
   std::string line_;
 };
 

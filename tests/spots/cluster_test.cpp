@@ -49,6 +49,10 @@ TEST(TelnetStream, RefusesEveryOptionAndSplitsLines) {
       lines, reply);
   t.feed("ond\n\n\xff\xfa\x18\x01\xff\xf0third\r\xff\xff", lines, reply);
   EXPECT_EQ(reply, "\xff\xfc\x18\xff\xfe\x01");  // WONT TTYPE, DONT ECHO; a WONT needs no answer
+  // Offers repeated are refused once only.
+  reply.clear();
+  t.feed("\xff\xfd\x18\xff\xfb\x01\xff\xfd\x18\xff\xfd\x1f", lines, reply);
+  EXPECT_EQ(reply, "\xff\xfc\x1f");
   EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "third"}));
 
   for (const char* prompt : {"login: ", "Please enter your call: ", "Your callsign:", "call:"})
@@ -102,8 +106,8 @@ TEST(Cluster, ANodeGivenByNameIsLookedUpAwayFromTheKeys) {
   Cluster c({"localhost", node.port(), "ZZ9ZZ"});
   // Connected and logged in (the login goes out from a later call when the
   // prompt comes after the connection).
-  EXPECT_TRUE(serviceUntil(
-      c, host, [&] { return node.received().find("ZZ9ZZ\r\n") != std::string::npos; }));
+  EXPECT_TRUE(serviceUntil(c, host,
+                           [&] { return node.received().find("ZZ9ZZ\r\n") != std::string::npos; }));
   EXPECT_TRUE(c.connected());
 
   Cluster unknown({"no-such-node.invalid", node.port(), "ZZ9ZZ"});
