@@ -88,8 +88,27 @@ BandMapView bandMapView(LoggingContext& ctx) {
   return v;
 }
 
-// The picked spot: its island kept for the entry, the radio tuned to it with
-// the frequency left pushed into the quick memory, as a typed frequency does.
+// The radio's mode code for a spot of a mixed contest: the radio's own when
+// it is in the spot's mode (CW, or SSB by the spot's end of the band), else
+// the radio file's CW code, or its USB code (line 16) above 10 MHz and its
+// LSB code (line 17) below. A code that is not one digit, or that the file
+// does not map to that mode, keeps the radio's.
+char spotModeCode(const LoggingContext& ctx, long hertz, char current) {
+  const RadioParameters* p = ctx.rig ? ctx.rig->radio() : nullptr;
+  if (!p || !mixedMode(ctx.run)) return current;
+  const char wanted = SpotMode(hertz, ctx.run.modeIndex, true) == 1 ? '0' : '1';
+  const std::optional<RigMode> now =
+      current >= '0' && current <= '9' ? ModeOfCode(*p, current - '0') : std::nullopt;
+  if (now && now->digit == wanted) return current;
+  const int code = wanted == '0' ? p->cw1 : hertz >= 10'000'000 ? p->ssb1 : p->ssb2;
+  if (code < 0 || code > 9) return current;
+  const std::optional<RigMode> mode = ModeOfCode(*p, code);
+  return mode && mode->digit == wanted ? static_cast<char>('0' + code) : current;
+}
+
+// The picked spot: its island kept for the entry, the radio tuned to it (and
+// in a mixed contest set to its mode) with the frequency left pushed into the
+// quick memory, as a typed frequency does.
 void workSpot(LoggingContext& ctx, const BandMapLine& line) {
   ctx.spotPick = {line.spot.call, line.island};
   if (!ctx.rigTuneToEntry || (ctx.rig && (!RigLinked(ctx) || !ctx.rig->hasRadio()))) return;
@@ -97,7 +116,8 @@ void workSpot(LoggingContext& ctx, const BandMapLine& line) {
   ctx.quickMemory.store("QSY", reading, false);
   std::string frequency = FrequencyText(line.spot.hertz);
   frequency = std::string(11 - std::min<size_t>(11, frequency.size()), ' ') + frequency;
-  const std::string entry = std::string{reading.modeCode, reading.vfo} + frequency + line.spot.call;
+  const char mode = spotModeCode(ctx, line.spot.hertz, reading.modeCode);
+  const std::string entry = std::string{mode, reading.vfo} + frequency + line.spot.call;
   ctx.callFieldHasText = false;  // the field is given the spot's call
   ctx.rigTuneToEntry(entry);
 }
