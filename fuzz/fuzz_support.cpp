@@ -18,23 +18,24 @@ void removeFolder() {
   std::filesystem::remove_all(folder, ec);
 }
 
-void enterFolder() {
-  if (!folder.empty()) return;
-  std::string pattern = (std::filesystem::temp_directory_path() / "qzfuzz-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) std::abort();
-  folder = pattern;
-  std::filesystem::current_path(folder);
-  std::atexit(removeFolder);
-}
-
 }  // namespace
 
+const std::filesystem::path& inputFolder() {
+  if (folder.empty()) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "qzfuzz-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    std::atexit(removeFolder);
+  }
+  return folder;
+}
+
 std::string inputFile(const std::string& name, std::string_view bytes) {
-  enterFolder();
-  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  const std::string path = (inputFolder() / name).string();
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) std::abort();  // the harness itself failed: no finding to trust
-  return name;
+  return path;
 }
 
 std::vector<std::string> linesOf(std::string_view bytes) {

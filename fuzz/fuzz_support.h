@@ -2,10 +2,10 @@
 // What the fuzz targets share. Each target is one file, NAME_fuzz.cpp, whose
 // LLVMFuzzerTestOneInput hands the bytes to one reader the way the programs
 // do; a crash, a sanitizer report or a hang is the finding. Readers that take
-// a path get the bytes as a file in the target's own temporary folder, which
-// is the current directory while it runs.
+// a path get the bytes as a file in the target's own temporary folder.
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,8 +18,9 @@ inline std::string_view bytesOf(const uint8_t* data, size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
 
-// Writes the bytes to name in the private folder (made on first use, removed
-// at exit) and returns the name.
+// The target's own folder: made on first use, removed at exit.
+const std::filesystem::path& inputFolder();
+// Writes the bytes to name in that folder and returns the file's path.
 std::string inputFile(const std::string& name, std::string_view bytes);
 
 // The input split at LF, a CR before it dropped, as the text readers split files.

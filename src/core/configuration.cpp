@@ -210,10 +210,14 @@ bool safePrinter(const std::string& v) {
 }
 
 // The files of a contest (NAME.ALL and the mirrors NAME-X.ALL, .OPR, .MMO, the
-// backups .DMP and .OLD) and the files the programs read: an audit file that
+// backups .DMP and .OLD, the edit journal .JNL, the shared log's ledger .SHR,
+// the spots note .SPT) and the files the programs read (settings, reference
+// data, radio files, name lists, voice messages): an audit file that
 // is one of them would have printed lines appended into it.
 bool namesAProgramFile(const std::string& path) {
   std::string name = path.substr(path.find_last_of('/') + 1);
+  // A FAT medium takes "pr.all." for PR.ALL: case and trailing dots and blanks do not count.
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
   for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
   for (const char* own : {"QZCONFIG.TXT", "QZCHECK.TXT", "QZHELP.TXT", "IOTA.REF", "DXCC.CTY",
                           "IOTA.MSG", "IOTAEND.MSG", "MASTER.DTA", "QZLOAD.TMP"})
@@ -221,7 +225,8 @@ bool namesAProgramFile(const std::string& path) {
   const size_t dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
   const std::string extension = name.substr(dot);
-  for (const char* own : {".ALL", ".OPR", ".MMO", ".DMP", ".OLD", ".QZ", ".LST"})
+  for (const char* own :
+       {".ALL", ".OPR", ".MMO", ".DMP", ".OLD", ".JNL", ".SHR", ".SPT", ".QZ", ".LST", ".WAV"})
     if (extension == own) return true;
   return false;
 }

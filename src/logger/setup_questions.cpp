@@ -164,7 +164,7 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
   run.modeCategory = ModeCategory(run.modeCategory);
   if (run.modeCategory != "MIX" && !applyMode(run, run.modeCategory)) {
     beep(hooks, host);
-    s.put(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
+    s.message(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
     host.pause(2);  // long enough to be read before the next field clears the line
     run.modeCategory = "MIX";
   }

@@ -359,12 +359,14 @@ TEST(Configuration, PrinterIsASpoolerADeviceOrAnAuditFile) {
       {here + "/SPOOL", false},
       {"file:PR.ALL", false},
       {"file:pr.all", false},
+      {"file:PR.ALL..", false},  // the same file on a FAT medium
       {"file:NEW.ALL", false},
       {"file:PR-B.ALL", false},  // the mirror of another station
       {"file:SPOOL/PR.OPR", false},
       {"file:PR.MMO", false},
       {"file:PR.DMP", false},
       {"file:PR.OLD", false},
+      {"file:PR.JNL", false},
       {"file:QZCONFIG.TXT", false},
       {"file:LINKED.TXT", false},  // a link to the contest file
       {"file:SECOND.TXT", false},  // the contest file under a second name

@@ -217,6 +217,33 @@ TEST(EditMode, ReferenceChangeGoesToEveryQsoOfTheStation) {
   l.expectConsistent();
 }
 
+TEST(EditMode, AnUnlistedIslandIsTakenOnTheSecondEnter) {
+  Logger l;
+  l.ctx.islandListed = [](const std::string& ref) { return ref != "AF999"; };
+  l.keys("EA8ZZ\r1\r4\r");
+  std::vector<std::string> messages, stored;  // row 25 and QSO 1's reference before each key
+  l.host.beforeKey = [&] {
+    messages.push_back(l.row(25));
+    stored.emplace_back(l.log.count() > 0 ? fieldOf(l.log.record(1), rec::Iota) : "");
+  };
+  l.keys("1\r")
+      .keys("\t\t")
+      .keys(
+          "\x1b"
+          "AF999\r")
+      .keys("\r");
+  ASSERT_TRUE(l.end());
+  const std::string warning = "AF999 is not in IOTA.REF - Enter again to take it";
+  auto shown = std::find_if(messages.begin(), messages.end(), [&](const std::string& m) {
+    return m.substr(1, warning.size()) == warning;
+  });
+  ASSERT_NE(shown, messages.end());
+  EXPECT_EQ(stored[static_cast<size_t>(shown - messages.begin())], "AF004")
+      << "not taken on the first Enter";
+  EXPECT_EQ(fieldOf(l.records()[0], rec::Iota), "AF999");
+  l.expectConsistent();
+}
+
 TEST(EditMode, RefusalsKeepTheFieldOpen) {
   Logger l('N');
   l.keys("G1AAA\r\r\r1\r\r");

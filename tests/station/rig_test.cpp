@@ -230,8 +230,9 @@ TEST(Rig, BadRepliesLeaveTheLastGoodFrequencyAndMode) {
 TEST(Rig, UnavailablePortSwitchesRigControlOff) {
   RigBench b;
   b.host.unavailableDevices.push_back(kDevice);
+  b.host.screen().put(25, 27, std::string(30, 'x'), 15, 0);  // a longer message before it
   b.rig.poll(b.host, b.view);
-  EXPECT_EQ(b.host.screen().text(25, 27, 21), "  Port not available.");
+  EXPECT_EQ(b.host.screen().text(25, 27, 30), "  Port not available.         ");
   EXPECT_EQ(b.rig.port(), 0);
   b.host.unavailableDevices.clear();
   b.rig.poll(b.host, b.view);
