@@ -97,7 +97,14 @@ void DrawBandMap(Screen& s, const BandMapView& view, const std::vector<BandMapLi
   const int left = kBandMapLeft + 1;
   s.put(kBandMapTop + 1, left, leftAligned("      kHz  Call          IOTA    Age", kInner),
         c.headerFg(), c.headerBg());
-  s.blank(kBandMapTop + 2, left, kInner, c.normalFg(), w);
+  // The chosen spot's spotter, time and comment ("up 1", "QRT soon").
+  std::string about;
+  if (selected >= 0 && selected < static_cast<int>(lines.size())) {
+    const Spot& chosen = lines[static_cast<size_t>(selected)].spot;
+    about = " " + chosen.spotter + (chosen.time.empty() ? "" : " " + chosen.time + "Z") + " " +
+            chosen.comment;
+  }
+  s.put(kBandMapTop + 2, left, leftAligned(about, kInner), c.normalFg(), w);
   for (int row = 0; row < kBandMapRows; ++row) {
     const int i = first + row;
     const int screenRow = kFirstRow + row;

@@ -98,7 +98,11 @@ struct MapScreen : test::LoggingScreenFixture {
     host.beforeKey = [this] { screens.push_back(host.screen()); };
     const double now = host.monotonicSeconds();
     ctx.spots.add(spot("ZZ1AB", 14010000, "OC012"), now - 600);
-    ctx.spots.add(spot("ZZ2CD", 14020500, "OC012"), now - 60);
+    Spot zz2cd = spot("ZZ2CD", 14020500, "OC012");
+    zz2cd.spotter = "PA3XYZ";
+    zz2cd.time = "1230";
+    zz2cd.comment = "IOTA OC-12 up 1";
+    ctx.spots.add(zz2cd, now - 60);
     ctx.spots.add(spot("ZZ3EF", 14031000), now);
   }
   std::string at(int row, int col, int width) { return host.screen().text(row, col, width); }
@@ -124,6 +128,7 @@ TEST(BandMapOnTheLoggingScreen, ListsTheBandTakesTheSpotIntoTheEntryAndTheIsland
   EXPECT_EQ(m.mapFg(map, 1), c.emphasisFg());          // needed here: bright
   EXPECT_EQ(m.mapFg(map, 2), c.normalFg());            // a new station: plain
   EXPECT_EQ(m.screens[2].cell(5, 44).bg, c.text & 7);  // Down chose the next
+  EXPECT_EQ(m.screens[2].text(3, 42, 28), " PA3XYZ 1230Z IOTA OC-12 up ");  // and tells of it
 
   ASSERT_EQ(m.log.count(), 1);
   EXPECT_EQ(fieldOf(m.log.record(1), rec::Call), "ZZ2CD       ");
