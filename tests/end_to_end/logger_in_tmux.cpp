@@ -128,12 +128,15 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   return true;
 }
 
-bool LoggerInTmux::kill(int signal) {
+pid_t LoggerInTmux::pid() const {
   pid_t pid = 0;
-  {
-    std::ifstream in(dir_ / kPidFile);
-    if (!(in >> pid) || pid <= 1) return false;
-  }
+  std::ifstream in(dir_ / kPidFile);
+  return in >> pid && pid > 1 ? pid : 0;
+}
+
+bool LoggerInTmux::kill(int signal) {
+  const pid_t pid = this->pid();
+  if (pid == 0) return false;
   if (::kill(pid, signal) != 0) return false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!gone(pid) || tmux_->alive()) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/edit_journal.h"
 #include "logger/startup.h"
 #include "logger/startup_parts.h"
 #include "support/test_host.h"
@@ -211,6 +212,30 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
   EXPECT_EQ(file.substr(34, 6), "     3");
   EXPECT_EQ(file.substr(2 * 56, 4), "Joe ");
   EXPECT_EQ(file.substr(12 * 56, 56), qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15));
+}
+
+// Killed in the middle of an edit that renamed QSO 1, so that QSO 2 is no
+// longer its dupe: the next start finishes the edit from its journal and
+// loads the totals the edit gave.
+TEST_F(Startup, AnEditCutShortIsFinishedBeforeTheLoad) {
+  const std::string head = headerLine(16) + stationLines("G3ABC", "CW", "EU005");
+  const std::string renamed = qso('0', '3', "EI3KR", "EU115", false, true, 1, 15);
+  const std::string freed = qso('0', '3', "EI3KQ", "EU115", false, false, 2, 15);
+  const std::string halfWay = head + renamed + qso('0', '3', "EI3KQ", "EU115", true, false, 2, 15);
+  dir.write("OLD.ALL", halfWay);
+  EditJournal journal;
+  journal.fileLength = static_cast<long long>(halfWay.size());
+  journal.records = {{13, renamed}, {14, freed}};
+  dir.write("OLD.JNL", formatJournal(journal));
+  host.type("\r\r\r\r\r\r\r\r\r\r");
+  host.type("20\r\r\r\r\r");
+  host.type(" ");
+  ASSERT_EQ(run("old"), 0);
+  EXPECT_EQ(screen.totals.qsos, 2);
+  EXPECT_EQ(screen.totals.dupes, 0);
+  EXPECT_EQ(screen.totals.points, 30);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OLD.JNL"));
+  EXPECT_EQ(dir.read("OLD.ALL").substr(12 * 56), renamed + freed);
 }
 
 TEST_F(Startup, DamagedFilesEndWithTheirMessage) {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
 #include "core/contest_file.h"
 #include "logger/startup_parts.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -155,6 +157,44 @@ TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
     ASSERT_EQ(file.size(), 13u * 56) << c.typed;
     EXPECT_EQ(file.substr(12 * 56, 7), "03EA8ZZ") << c.typed;
     EXPECT_EQ(file.substr(34, 6), "     1") << c.typed;  // with its header
+  }
+}
+
+// The disk fails at the end of the run: END ends all the same, SIGTERM too,
+// with exit status 1 and the last screen saying what was not saved.
+TEST(LoggingLoop, WhatTheEndCannotWriteGivesAFailingStatus) {
+  struct Case {
+    const char* what;
+    bool headerFails, hangUp;
+    const char* atEnd;  // keys after the QSO
+    int row;            // where the closing lines start
+    const char* unsaved;
+  } cases[] = {
+      {"END, the settings", false, false, "END\r ", 12, "QZCONFIG.TXT"},
+      {"END, the header done without", true, false, "END\r\x1b ", 12, "its first line"},
+      {"SIGTERM, the settings", false, true, "", 1, "QZCONFIG.TXT"},
+      {"SIGTERM, the header", true, true, "", 1, "its first line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::HookHost host;
+    test::FaultyFiles files;
+    if (!c.headerFails) files.renameFault = {EIO, "QZCONFIG"};
+    host.beforeKey = [&] {  // the disk fails once the QSO is on it
+      if (c.headerFails && files.writeFault.error == 0 && dir.read("IOTA26.ALL").size() == 13 * 56)
+        files.writeFault = {EROFS, "IOTA26.ALL"};
+    };
+    LoggingLoop loop;
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+    host.type("EA8ZZ\r7\r4\r");
+    for (const char* k = c.atEnd; *k; ++k) host.press(Key::character(*k));
+    host.hangUpWhenDone = c.hangUp;
+    ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 1);
+    EXPECT_EQ(host.keysLeft(), 0u);
+    EXPECT_EQ(host.screen().text(c.row, 2, 39), "Not saved - every QSO is in IOTA26.ALL:");
+    EXPECT_EQ(host.screen().text(c.row + 1, 4, std::string(c.unsaved).size()), c.unsaved);
+    EXPECT_EQ(dir.read("IOTA26.ALL").size(), 13u * 56);
   }
 }
 
