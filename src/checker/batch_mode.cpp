@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "checker/assisted_check.h"
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
 #include "checker/report_jobs.h"
@@ -152,7 +153,12 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     ReportFile file;
     warnings.emplace_back();
     if (w == "log") file = entryFileReport(contest, log);
-    if (w == "cbr") file = cabrilloReport(contest, log, totals);
+    if (w == "cbr") {
+      // Told before the file is written, as the menu does.
+      if (auto warning = assistedWarning(fileName, contest, readSponsorSettings().categories))
+        err << "qzicheck: warning: " << *warning << "\n";
+      file = cabrilloReport(contest, log, totals);
+    }
     if (w == "dup") file = dupeSheetReport(contest, dupeSheetsText(log, dupesByBand));
     if (w == "mul") file = multSummaryReport(contest, log, totals);
     if (w == "prt") file = printReport(contest, log, printBand);

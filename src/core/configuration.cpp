@@ -258,6 +258,25 @@ bool safeServer(const std::string& v) {
   return splitServer(v, host, port);
 }
 
+// A node as host:port: letters, digits, dots, dashes and colons only, so the
+// name handed to the resolver is a name and nothing else.
+bool safeNodeAddress(const std::string& v) {
+  const size_t colon = v.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == v.size() || v[0] == '-')
+    return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':') return false;
+  return v.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+}
+
+// A callsign to log in with: letters, digits, strokes and dashes (an SSID).
+bool safeLogin(const std::string& v) {
+  if (v.empty() || v.size() > 16) return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '/' && ch != '-') return false;
+  return true;
+}
+
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {
   return {std::move(key),
           [=](Configuration& c, const std::string& v) {
@@ -313,6 +332,13 @@ const std::vector<KeyRule>& hostRules() {
         [](const std::string& v) {
           return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
         }));
+        "QZ_CLUSTER", [](Configuration& c) -> std::string& { return c.spots.cluster; },
+        safeNodeAddress));
+    r.push_back(hostRule(
+        "QZ_CLUSTERCALL", [](Configuration& c) -> std::string& { return c.spots.clusterCall; },
+        safeLogin));
+    r.push_back(rangeRule(
+        "QZ_SPOTAGE", [](Configuration& c) -> int& { return c.spots.spotAge; }, 1, 1440));
     return r;
   }();
   return rules;
@@ -375,6 +401,7 @@ void Configuration::reset() {
   defaults.address = address;
   defaults.lctr = lctr;
   defaults.devices = devices;
+  defaults.spots = spots;
   defaults.otherLines = otherLines;
   defaults.monochrome = monochrome;
   if (monochrome) defaults.colours = kMonochromeColours;

@@ -1,5 +1,6 @@
 #include "logger/logging_screen_session.h"
 
+#include "core/spots_record.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
@@ -65,6 +66,19 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   VoiceKeyer voice(s.host, VoiceFolder(s.config, s.file.path()),
                    MakeVoicePtt(s.host, s.config, s.rig.radio()));
   ctx.voiceKeyer = &voice;
+
+  // The cluster node, reached in the background from the first tick on; the
+  // login is the own callsign unless QZ_CLUSTERCALL gives another.
+  std::optional<Cluster> cluster;
+  if (std::optional<ClusterSettings> node = ParseClusterAddress(s.config.spots.cluster)) {
+    std::string own = s.station.lines.call;
+    while (!own.empty() && own.back() == ' ') own.pop_back();
+    node->login = s.config.spots.clusterCall.empty() ? own : s.config.spots.clusterCall;
+    cluster.emplace(*node);
+    ctx.cluster = &*cluster;
+  }
+  ctx.spots.setMaxAge(s.config.spots.spotAge * 60.0);
+  ctx.spotsRecordPath = SpotsRecordPath(s.file.path(), s.run.contest);
 
   // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being
   // typed field by field, with the usual checks, so a complete one is logged.

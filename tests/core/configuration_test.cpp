@@ -23,7 +23,7 @@ using test::TestHost;
 // The value written for key, as the file shows it.
 std::string writtenValue(const Configuration& c, const std::string& key) {
   std::string text = formatConfiguration(c);
-  std::string padded = key + std::string(12 - key.size(), ' ') + "=";
+  std::string padded = key + std::string(key.size() < 12 ? 12 - key.size() : 0, ' ') + "=";
   size_t at = text.find("\n" + padded);
   if (at == std::string::npos) return "<missing>";
   at += 1 + padded.size();
@@ -83,6 +83,9 @@ const char* const kDefaultFile =
     "QZ_CWDAEMON =localhost:6789\r\n"
     "QZ_VOICE    =\r\n"
     "QZ_VOICEPTT =RTS\r\n";
+    "QZ_CLUSTER  =\r\n"
+    "QZ_CLUSTERCALL=\r\n"
+    "QZ_SPOTAGE  =30\r\n";
 
 TEST(Configuration, AMissingFileGivesTheDefaultsQuietly) {
   TempDir dir;
@@ -195,6 +198,16 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_VOICE=voice", "QZ_VOICE", ""},  // only a whole path
       {"QZ_VOICEPTT=HAMLIB", "QZ_VOICEPTT", "HAMLIB"},
       {"QZ_VOICEPTT=DTR", "QZ_VOICEPTT", "RTS"},
+      {"QZ_CLUSTER=dxc.example.org:7300", "QZ_CLUSTER", "dxc.example.org:7300"},
+      {"QZ_CLUSTER=127.0.0.1:23", "QZ_CLUSTER", "127.0.0.1:23"},
+      {"QZ_CLUSTER=dxc.example.org", "QZ_CLUSTER", ""},  // no port
+      {"QZ_CLUSTER=host;reboot:23", "QZ_CLUSTER", ""},
+      {"QZ_CLUSTER=-oProxy:23", "QZ_CLUSTER", ""},
+      {"QZ_CLUSTERCALL=ZZ9ZZ-2", "QZ_CLUSTERCALL", "ZZ9ZZ-2"},
+      {"QZ_CLUSTERCALL=ZZ9ZZ SH/DX", "QZ_CLUSTERCALL", ""},
+      {"QZ_SPOTAGE=15", "QZ_SPOTAGE", "15"},
+      {"QZ_SPOTAGE=0", "QZ_SPOTAGE", "30"},
+      {"QZ_SPOTAGE=1441", "QZ_SPOTAGE", "30"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> faulty;
@@ -313,13 +326,13 @@ TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
     bool taken;
   };
   const Case cases[] = {
-      {pty, true},                                  // a terminal line
-      {"/dev/ttyUSB97", true},                      // an adapter not plugged in yet
-      {"/dev/null", false},                         // a character device, but no line
+      {pty, true},                                   // a terminal line
+      {"/dev/ttyUSB97", true},                       // an adapter not plugged in yet
+      {"/dev/null", false},                          // a character device, but no line
       {(dir.path() / "plain.txt").string(), false},  // a file
-      {dir.path().string(), false},                 // a directory
-      {"/dev/ptmx", false},                         // the pty master
-      {"/dev/tty", false},                          // the controlling terminal
+      {dir.path().string(), false},                  // a directory
+      {"/dev/ptmx", false},                          // the pty master
+      {"/dev/tty", false},                           // the controlling terminal
   };
   for (const Case& c : cases) {
     dir.write("QZCONFIG.TXT", "QZ_COM1     =" + c.path + "\r\n");
@@ -410,7 +423,7 @@ TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
   Configuration c = parseConfiguration({"QZ_OLDKEY  = 7", "just a comment", "MSG3X=", "=x"}, false);
   EXPECT_EQ(c.otherLines, std::vector<std::string>{"QZ_OLDKEY  = 7"});
   std::string text = formatConfiguration(c);
-  const std::string tail = "QZ_VOICEPTT =RTS\r\nQZ_OLDKEY  = 7\r\n";
+  const std::string tail = "QZ_SPOTAGE  =30\r\nQZ_OLDKEY  = 7\r\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
@@ -429,10 +442,11 @@ TEST(Configuration, ValuesNeverBreakOutOfTheirLine) {
 }
 
 TEST(Configuration, ResetKeepsMessagesNameAndAddress) {
-  Configuration c = parseConfiguration(
-      {"MSG1=CQ CQ", "QZ_NAME=Fred", "QZ_ADD1=1 High St", "QZ_LCTR=x", "QZ_SPEED=35",
-       "QZ_COMPORT=2", "QZ_RADIO=FT990", "QZ_WINCLR=5", "QZ_COM1=/dev/ttyUSB0"},
-      false);
+  Configuration c =
+      parseConfiguration({"MSG1=CQ CQ", "QZ_NAME=Fred", "QZ_ADD1=1 High St", "QZ_LCTR=x",
+                          "QZ_SPEED=35", "QZ_COMPORT=2", "QZ_RADIO=FT990", "QZ_WINCLR=5",
+                          "QZ_COM1=/dev/ttyUSB0", "QZ_CLUSTER=dxc.example.org:7300"},
+                         false);
   c.reset();
   EXPECT_EQ(writtenValue(c, "QZ_SPEED"), "28");
   EXPECT_EQ(writtenValue(c, "QZ_COMPORT"), "0");
@@ -443,7 +457,8 @@ TEST(Configuration, ResetKeepsMessagesNameAndAddress) {
   EXPECT_EQ(c.name, "Fred");
   EXPECT_EQ(c.address[0], "1 High St");
   EXPECT_EQ(c.lctr, "x");
-  EXPECT_EQ(c.devices.com[0], "/dev/ttyUSB0");  // the machine's devices stay
+  EXPECT_EQ(c.devices.com[0], "/dev/ttyUSB0");         // the machine's devices stay
+  EXPECT_EQ(c.spots.cluster, "dxc.example.org:7300");  // and the cluster node
 
   Configuration mono = parseConfiguration({"QZ_WINCLR=5", "QZ_BKCLR=1"}, true);
   mono.reset();
