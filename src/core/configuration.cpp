@@ -332,6 +332,7 @@ const std::vector<KeyRule>& hostRules() {
         [](const std::string& v) {
           return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
         }));
+    r.push_back(hostRule(
         "QZ_CLUSTER", [](Configuration& c) -> std::string& { return c.spots.cluster; },
         safeNodeAddress));
     r.push_back(hostRule(
