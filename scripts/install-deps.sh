@@ -3,7 +3,8 @@
 set -e
 packages="build-essential cmake ninja-build pkg-config libncurses-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev tmux python3
-  libhamlib-utils socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils"
+  libhamlib-utils socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
+  nats-server libnats-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

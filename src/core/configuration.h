@@ -70,6 +70,10 @@ struct Configuration {
   Colours storedColours;    // in monochrome: the colours read, written back unchanged
 
   HostDevices devices;
+  // The shared log: the server (QZ_SHARE, empty = no sharing) and this
+  // station's letter (QZ_NODE, A to Z; blank = none set).
+  std::string share;
+  char node = ' ';
   std::vector<std::string> otherLines;  // lines of keys unknown here, carried over
 
   // RESET: every table key back to its default except the messages, the name,

@@ -86,9 +86,8 @@ class RealHost : public Host {
 
   bool abortKeyTyped() override {
     service(0);
-    return std::any_of(keys_.begin(), keys_.end(), [](const Key& k) {
-      return k.ch == chr::Esc || k.ch == chr::ctrl('c');
-    });
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [](const Key& k) { return k.ch == chr::Esc || k.ch == chr::ctrl('c'); });
   }
 
   void flushKeys() override {
@@ -192,7 +191,22 @@ class RealHost : public Host {
   void service(int waitMs) {
     tickIfDue(timeOfDay());
     renderer_.render(screen());
+    if (!watches().empty()) waitMs = waitWatched(waitMs);
     takeInput(waitMs);
+  }
+
+  // Sleeps on the terminal and the watched descriptors together; the handlers
+  // of those readable run. Returns what is left for the terminal read: none,
+  // the wait is over (a key or a handler ended it).
+  int waitWatched(int waitMs) {
+    std::vector<pollfd> fds{{terminal_.inFd(), POLLIN, 0}};
+    for (const Watch& w : watches()) fds.push_back({w.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), waitMs) <= 0) return 0;
+    std::vector<short> revents;
+    for (size_t i = 1; i < fds.size(); ++i) revents.push_back(fds[i].revents);
+    runReadyWatches(revents);
+    renderer_.render(screen());
+    return 0;
   }
 
   // Terminal input of at most waitMs, decoded into keys.
@@ -224,7 +238,8 @@ class RealHost : public Host {
 std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
   if (options.refuseBlindTerminal) {
     if (!isatty(options.inFd))
-      throw std::runtime_error("standard input is not a terminal: keys would act on a screen nobody sees");
+      throw std::runtime_error(
+          "standard input is not a terminal: keys would act on a screen nobody sees");
     const char* env = std::getenv("TERM");
     const std::string type = !options.terminalType.empty() ? options.terminalType : env ? env : "";
     if (type == "dumb")
