@@ -266,14 +266,10 @@ const std::vector<KeyRule>& hostRules() {
     };
     auto directory = [](const std::string& v) { return safePath(v, true); };
     std::vector<KeyRule> r;
-    r.push_back(
-        comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
-    r.push_back(
-        comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
-    r.push_back(
-        comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
-    r.push_back(
-        comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
+    r.push_back(comRule("QZ_COM1", [](Configuration& c) -> std::string& { return c.devices.com[0]; }));
+    r.push_back(comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
+    r.push_back(comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
+    r.push_back(comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
     r.push_back(hostRule(
         "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
         safePrinter));

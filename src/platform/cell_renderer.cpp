@@ -51,9 +51,7 @@ void CellRenderer::mapPalette(const Screen& screen) {
   for (int n = 0; n < 16; ++n) {
     int value = screen.paletteEntry(n);
     bool remapped = value != Screen::defaultPaletteValue(n);
-    int shown = colours <= 0 ? 0
-                : remapped   ? paletteColour(value, colours)
-                             : terminalColour(n, colours);
+    int shown = colours <= 0 ? 0 : remapped ? paletteColour(value, colours) : terminalColour(n, colours);
     if (shown != shownColour_[n] || remapped != remapped_[n]) valid_ = false;
     shownColour_[n] = shown;
     remapped_[n] = remapped;
@@ -70,8 +68,7 @@ void CellRenderer::renderTooSmall() {
     int row = 0;
     // Wrapped at blanks to the width there is.
     while (!text.empty() && row < terminal_.rows()) {
-      size_t take =
-          text.size() <= static_cast<size_t>(width) ? text.size() : text.rfind(' ', width);
+      size_t take = text.size() <= static_cast<size_t>(width) ? text.size() : text.rfind(' ', width);
       if (take == std::string::npos || take == 0) take = static_cast<size_t>(width);
       mvwaddnstr(stdscr, row++, 0, text.c_str(), static_cast<int>(take));
       text.erase(0, take);
@@ -130,8 +127,7 @@ void CellRenderer::render(const Screen& screen) {
   }
   generation_ = screen.generation();
 
-  int visibility =
-      screen.cursorVisible() ? (screen.cursorEnd() - screen.cursorStart() >= 3 ? 2 : 1) : 0;
+  int visibility = screen.cursorVisible() ? (screen.cursorEnd() - screen.cursorStart() >= 3 ? 2 : 1) : 0;
   if (visibility != cursorVisibility_) {
     // Not every terminal knows each visibility; the block falls back to the normal cursor.
     if (curs_set(visibility) == ERR && visibility == 2) curs_set(1);

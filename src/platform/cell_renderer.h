@@ -40,7 +40,7 @@ class CellRenderer {
   bool tooSmall_ = false;
   std::uint64_t generation_ = 0;
   std::array<int, 16> shownColour_{};  // terminal colour of each text colour
-  std::array<bool, 16> remapped_{};    // its palette entry differs from the adapter's
+  std::array<bool, 16> remapped_{};     // its palette entry differs from the adapter's
   std::map<std::pair<int, int>, short> pairs_;
   int cursorVisibility_ = -1;
   int cellsSent_ = 0;

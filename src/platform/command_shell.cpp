@@ -47,8 +47,7 @@ bool runProgram(const std::string& path) {
   } while (got < 0 && errno == EINTR);
   close(report[0]);
   // While the shell runs, Ctrl-C and Ctrl-\ are its business, not ours.
-  struct sigaction ignore {
-  }, oldInt{}, oldQuit{};
+  struct sigaction ignore {}, oldInt {}, oldQuit {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
   sigaction(SIGINT, &ignore, &oldInt);

@@ -8,8 +8,7 @@
 
 namespace qz {
 
-// Ticks of the 18.2-per-second PC system timer, the unit of every duration given to the tone
-// device.
+// Ticks of the 18.2-per-second PC system timer, the unit of every duration given to the tone device.
 inline constexpr double kTicksPerSecond = 18.2;
 
 class ToneDevice {

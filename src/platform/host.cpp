@@ -48,7 +48,8 @@ void Host::checkWatches() {
   runReadyWatches(revents);
 }
 
-std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port, OpenFailure& failure) {
+std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port,
+                                          OpenFailure& failure) {
   return openTcpLine(host, port, failure, 0);
 }
 

@@ -73,59 +73,38 @@ int cursorKey(int plain, int mods) {
 // The key of a letter final (CSI A, SS3 P ...), 0 when the final means nothing here.
 int letterFinal(char final, int mods) {
   switch (final) {
-    case 'A':
-      return cursorKey(scan::Up, mods);
-    case 'B':
-      return cursorKey(scan::Down, mods);
-    case 'C':
-      return cursorKey(scan::Right, mods);
-    case 'D':
-      return cursorKey(scan::Left, mods);
-    case 'H':
-      return cursorKey(scan::Home, mods);
-    case 'F':
-      return cursorKey(scan::End, mods);
-    case 'P':
-      return functionKey(1, mods);
-    case 'Q':
-      return functionKey(2, mods);
-    case 'R':
-      return functionKey(3, mods);
-    case 'S':
-      return functionKey(4, mods);
-    case 'Z':
-      return scan::ShiftTab;
-    default:
-      return 0;
+    case 'A': return cursorKey(scan::Up, mods);
+    case 'B': return cursorKey(scan::Down, mods);
+    case 'C': return cursorKey(scan::Right, mods);
+    case 'D': return cursorKey(scan::Left, mods);
+    case 'H': return cursorKey(scan::Home, mods);
+    case 'F': return cursorKey(scan::End, mods);
+    case 'P': return functionKey(1, mods);
+    case 'Q': return functionKey(2, mods);
+    case 'R': return functionKey(3, mods);
+    case 'S': return functionKey(4, mods);
+    case 'Z': return scan::ShiftTab;
+    default: return 0;
   }
 }
 
 // The key of CSI number ~ (and rxvt's $ ^ @ finals); 0 when unknown.
 int tildeKey(int number, int mods) {
   switch (number) {
-    case 1:
-    case 7:
-      return cursorKey(scan::Home, mods);
-    case 2:
-      return cursorKey(scan::Ins, mods);
-    case 3:
-      return cursorKey(scan::Del, mods);
-    case 4:
-    case 8:
-      return cursorKey(scan::End, mods);
-    case 5:
-      return cursorKey(scan::PgUp, mods);
-    case 6:
-      return cursorKey(scan::PgDn, mods);
-    default:
-      break;
+    case 1: case 7: return cursorKey(scan::Home, mods);
+    case 2: return cursorKey(scan::Ins, mods);
+    case 3: return cursorKey(scan::Del, mods);
+    case 4: case 8: return cursorKey(scan::End, mods);
+    case 5: return cursorKey(scan::PgUp, mods);
+    case 6: return cursorKey(scan::PgDn, mods);
+    default: break;
   }
   // F1..F12 in the vt220 numbering; 25..34 are F13..F20, which the Linux
   // console and rxvt send for Shift-F3..Shift-F10.
-  static constexpr std::array<std::pair<int, int>, 20> fkeys = {
-      {{11, 1},   {12, 2},   {13, 3},   {14, 4},   {15, 5},   {17, 6},   {18, 7},
-       {19, 8},   {20, 9},   {21, 10},  {23, 11},  {24, 12},  {25, 103}, {26, 104},
-       {28, 105}, {29, 106}, {31, 107}, {32, 108}, {33, 109}, {34, 110}}};
+  static constexpr std::array<std::pair<int, int>, 20> fkeys = {{
+      {11, 1}, {12, 2}, {13, 3}, {14, 4}, {15, 5}, {17, 6}, {18, 7}, {19, 8}, {20, 9}, {21, 10},
+      {23, 11}, {24, 12}, {25, 103}, {26, 104}, {28, 105}, {29, 106}, {31, 107}, {32, 108},
+      {33, 109}, {34, 110}}};
   for (auto [code, n] : fkeys) {
     if (code != number) continue;
     if (n > 100) return functionKey(n - 100, mods | kShift);
@@ -178,24 +157,15 @@ Match decodeCsi(std::string_view b) {
       if (markedKey && std::string_view("~ABCDFHPQRS").find(final) == std::string_view::npos)
         return complete(std::nullopt, length);
       switch (final) {
-        case '~':
-          return complete(extended(tildeKey(first, mods)), length);
-        case '$':
-          return complete(extended(tildeKey(first, mods | kShift)), length);
-        case '^':
-          return complete(extended(tildeKey(first, mods | kCtrl)), length);
-        case '@':
-          return complete(extended(tildeKey(first, mods | kCtrl | kShift)), length);
-        case 'a':
-          return complete(extended(letterFinal('A', kShift)), length);  // rxvt Shift-arrows
-        case 'b':
-          return complete(extended(letterFinal('B', kShift)), length);
-        case 'c':
-          return complete(extended(letterFinal('C', kShift)), length);
-        case 'd':
-          return complete(extended(letterFinal('D', kShift)), length);
-        default:
-          break;
+        case '~': return complete(extended(tildeKey(first, mods)), length);
+        case '$': return complete(extended(tildeKey(first, mods | kShift)), length);
+        case '^': return complete(extended(tildeKey(first, mods | kCtrl)), length);
+        case '@': return complete(extended(tildeKey(first, mods | kCtrl | kShift)), length);
+        case 'a': return complete(extended(letterFinal('A', kShift)), length);  // rxvt Shift-arrows
+        case 'b': return complete(extended(letterFinal('B', kShift)), length);
+        case 'c': return complete(extended(letterFinal('C', kShift)), length);
+        case 'd': return complete(extended(letterFinal('D', kShift)), length);
+        default: break;
       }
       // CSI 1;5P style: the modifier is the second parameter; a lone
       // parameter before a letter (old CSI 2P and CSI 5A forms) is the modifier itself.
@@ -223,7 +193,7 @@ Match decodeSs3(std::string_view b) {
   if (c >= 'a' && c <= 'd')  // rxvt Ctrl-arrows
     return complete(extended(letterFinal(static_cast<char>(c - 'a' + 'A'), kCtrl)), length);
   if (c == 'M') return complete(Key::character(chr::Enter), length);  // keypad Enter
-  static constexpr std::string_view keypad = "jklmnopqrstuvwxy";      // * + , - . / 0..9
+  static constexpr std::string_view keypad = "jklmnopqrstuvwxy";  // * + , - . / 0..9
   static constexpr std::string_view keypadChars = "*+,-./0123456789";
   if (auto p = keypad.find(c); p != std::string_view::npos)
     return complete(Key::character(keypadChars[p]), length);

@@ -24,10 +24,10 @@ inline constexpr int ShiftF1 = 84;  // Shift-F1..F10: 84..93
 inline constexpr int CtrlF1 = 94;   // Ctrl-F1..F10: 94..103
 inline constexpr int AltF1 = 104;   // Alt-F1..F10: 104..113
 inline constexpr int F11 = 133, F12 = 134;
-inline constexpr int ShiftF11 = 135, ShiftF12 = 136, CtrlF11 = 137, CtrlF12 = 138, AltF11 = 139,
-                     AltF12 = 140;
-inline constexpr int CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118, CtrlHome = 119,
-                     CtrlPgUp = 132;
+inline constexpr int ShiftF11 = 135, ShiftF12 = 136, CtrlF11 = 137, CtrlF12 = 138,
+                     AltF11 = 139, AltF12 = 140;
+inline constexpr int CtrlLeft = 115, CtrlRight = 116, CtrlEnd = 117, CtrlPgDn = 118,
+                     CtrlHome = 119, CtrlPgUp = 132;
 
 // Scan code of Alt and a letter, or 0 for anything that is not a letter.
 constexpr int altLetter(char letter) {

@@ -86,8 +86,9 @@ class RealHost : public Host {
 
   bool abortKeyTyped() override {
     service(0);
-    return std::any_of(keys_.begin(), keys_.end(),
-                       [](const Key& k) { return k.ch == chr::Esc || k.ch == chr::ctrl('c'); });
+    return std::any_of(keys_.begin(), keys_.end(), [](const Key& k) {
+      return k.ch == chr::Esc || k.ch == chr::ctrl('c');
+    });
   }
 
   void flushKeys() override {
@@ -196,8 +197,8 @@ class RealHost : public Host {
   }
 
   // Sleeps on the terminal and the watched descriptors together; the handlers
-  // of those readable run. Returns what is left for the terminal read: none,
-  // the wait is over (a key or a handler ended it).
+  // of those readable run. The terminal is then read without waiting: the
+  // wait is over (a key or a handler ended it).
   int waitWatched(int waitMs) {
     std::vector<pollfd> fds{{terminal_.inFd(), POLLIN, 0}};
     for (const Watch& w : watches()) fds.push_back({w.fd, POLLIN, 0});
@@ -238,8 +239,7 @@ class RealHost : public Host {
 std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
   if (options.refuseBlindTerminal) {
     if (!isatty(options.inFd))
-      throw std::runtime_error(
-          "standard input is not a terminal: keys would act on a screen nobody sees");
+      throw std::runtime_error("standard input is not a terminal: keys would act on a screen nobody sees");
     const char* env = std::getenv("TERM");
     const std::string type = !options.terminalType.empty() ? options.terminalType : env ? env : "";
     if (type == "dumb")

@@ -40,9 +40,9 @@ void Screen::print(std::string_view text) {
   for (char c : text) {
     if (row_ > kRows) break;
     if (onScreen(row_, col_)) {
-      cells_[row_ - 1][col_ - 1] =
-          Cell{static_cast<unsigned char>(c), static_cast<unsigned char>(fg_ & 15),
-               static_cast<unsigned char>(bg_), fg_ >= 16};
+      cells_[row_ - 1][col_ - 1] = Cell{static_cast<unsigned char>(c),
+                                        static_cast<unsigned char>(fg_ & 15),
+                                        static_cast<unsigned char>(bg_), fg_ >= 16};
     }
     if (++col_ > kCols) {
       col_ = 1;
@@ -84,8 +84,7 @@ const Cell& Screen::cell(int row, int col) const {
 
 std::string Screen::text(int row, int col, int count) const {
   std::string out;
-  for (int i = 0; i < count && onScreen(row, col + i); ++i)
-    out += static_cast<char>(cell(row, col + i).ch);
+  for (int i = 0; i < count && onScreen(row, col + i); ++i) out += static_cast<char>(cell(row, col + i).ch);
   return out;
 }
 

@@ -30,10 +30,7 @@ class Screen {
   void locate(int row, int col);
   int row() const { return row_; }
   int col() const { return col_; }
-  void showCursor(bool visible) {
-    cursorVisible_ = visible;
-    ++generation_;
-  }
+  void showCursor(bool visible) { cursorVisible_ = visible; ++generation_; }
   bool cursorVisible() const { return cursorVisible_; }
   // Cursor shape as start and end scan line (0-7 of a cell).
   void cursorShape(int start, int end);

@@ -4,9 +4,10 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <sys/sysmacros.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -19,8 +20,7 @@ namespace qz {
 
 SerialPathKind serialPathKind(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0)
-    return errno == ENOENT ? SerialPathKind::Missing : SerialPathKind::NotALine;
+  if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? SerialPathKind::Missing : SerialPathKind::NotALine;
   if (!S_ISCHR(st.st_mode)) return SerialPathKind::NotALine;
   const unsigned major = ::major(st.st_rdev), minor = ::minor(st.st_rdev);
   // The controlling terminal, the console and the pty master are no lines of their own;
@@ -39,50 +39,21 @@ namespace {
 
 bool speedOf(int baud, speed_t& speed) {
   switch (baud) {
-    case 50:
-      speed = B50;
-      return true;
-    case 75:
-      speed = B75;
-      return true;
-    case 110:
-      speed = B110;
-      return true;
-    case 150:
-      speed = B150;
-      return true;
-    case 300:
-      speed = B300;
-      return true;
-    case 600:
-      speed = B600;
-      return true;
-    case 1200:
-      speed = B1200;
-      return true;
-    case 2400:
-      speed = B2400;
-      return true;
-    case 4800:
-      speed = B4800;
-      return true;
-    case 9600:
-      speed = B9600;
-      return true;
-    case 19200:
-      speed = B19200;
-      return true;
-    case 38400:
-      speed = B38400;
-      return true;
-    case 57600:
-      speed = B57600;
-      return true;
-    case 115200:
-      speed = B115200;
-      return true;
-    default:
-      return false;
+    case 50: speed = B50; return true;
+    case 75: speed = B75; return true;
+    case 110: speed = B110; return true;
+    case 150: speed = B150; return true;
+    case 300: speed = B300; return true;
+    case 600: speed = B600; return true;
+    case 1200: speed = B1200; return true;
+    case 2400: speed = B2400; return true;
+    case 4800: speed = B4800; return true;
+    case 9600: speed = B9600; return true;
+    case 19200: speed = B19200; return true;
+    case 38400: speed = B38400; return true;
+    case 57600: speed = B57600; return true;
+    case 115200: speed = B115200; return true;
+    default: return false;
   }
 }
 
@@ -155,49 +126,23 @@ bool lineTermios(const LineSettings& s, termios& t) {
   // HUPCL: DTR (the CW key) and RTS drop when the line is closed or the program dies.
   t.c_cflag |= CLOCAL | CREAD | HUPCL;
   switch (s.dataBits) {
-    case 5:
-      t.c_cflag |= CS5;
-      break;
-    case 6:
-      t.c_cflag |= CS6;
-      break;
-    case 7:
-      t.c_cflag |= CS7;
-      break;
-    case 8:
-      t.c_cflag |= CS8;
-      break;
-    default:
-      return false;
+    case 5: t.c_cflag |= CS5; break;
+    case 6: t.c_cflag |= CS6; break;
+    case 7: t.c_cflag |= CS7; break;
+    case 8: t.c_cflag |= CS8; break;
+    default: return false;
   }
   switch (s.parity) {
-    case 'N':
-    case 'n':
-      break;
-    case 'E':
-    case 'e':
-      t.c_cflag |= PARENB;
-      break;
-    case 'O':
-    case 'o':
-      t.c_cflag |= PARENB | PARODD;
-      break;
+    case 'N': case 'n': break;
+    case 'E': case 'e': t.c_cflag |= PARENB; break;
+    case 'O': case 'o': t.c_cflag |= PARENB | PARODD; break;
     // Stick parity: the keying line is opened with space parity.
-    case 'S':
-    case 's':
-      t.c_cflag |= PARENB | CMSPAR;
-      break;
-    case 'M':
-    case 'm':
-      t.c_cflag |= PARENB | CMSPAR | PARODD;
-      break;
-    default:
-      return false;
+    case 'S': case 's': t.c_cflag |= PARENB | CMSPAR; break;
+    case 'M': case 'm': t.c_cflag |= PARENB | CMSPAR | PARODD; break;
+    default: return false;
   }
-  if (s.stopBits == 2)
-    t.c_cflag |= CSTOPB;
-  else if (s.stopBits != 1)
-    return false;
+  if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+  else if (s.stopBits != 1) return false;
   t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
   t.c_cc[VMIN] = 0;
   t.c_cc[VTIME] = 0;

@@ -29,13 +29,11 @@ class SpeakerOutput : public ToneOutput {
     auto now = clock::now();
     if (!running_ || next_ < now) next_ = now;
     running_ = true;
-    next_ +=
-        std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(segment.seconds));
+    next_ += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(segment.seconds));
     long divisor = segment.hz > 0 ? static_cast<long>(kTimerHz / segment.hz) : 0;
     ioctl(fd_, KIOCSOUND, divisor);
     while (!stop && clock::now() < next_)
-      std::this_thread::sleep_for(
-          std::min<clock::duration>(next_ - clock::now(), std::chrono::milliseconds(2)));
+      std::this_thread::sleep_for(std::min<clock::duration>(next_ - clock::now(), std::chrono::milliseconds(2)));
     if (stop) {
       ioctl(fd_, KIOCSOUND, 0);
       running_ = false;

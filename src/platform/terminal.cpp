@@ -12,11 +12,11 @@
 
 #include <atomic>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <cwchar>
+#include <climits>
 #include <exception>
 #include <stdexcept>
 
@@ -47,7 +47,7 @@ std::atomic<bool> gResized{false};
 // stderr as it was while it is pointed at /dev/null, else -1.
 std::atomic<int> gSavedStderr{-1};
 
-constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGSEGV,
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGINT,  SIGSEGV,
                                   SIGABRT, SIGBUS, SIGFPE,  SIGILL};
 struct sigaction gOldActions[sizeof kEndingSignals / sizeof kEndingSignals[0]];
 struct sigaction gOldWinch;
@@ -107,8 +107,7 @@ void chooseUtf8Locale() {
 }
 
 bool sameTerminal(int a, int b) {
-  struct stat sa {
-  }, sb{};
+  struct stat sa {}, sb {};
   return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
          sa.st_rdev == sb.st_rdev;
 }

@@ -1,8 +1,8 @@
+#include "platform/tone_device.h"
+
 #include <chrono>
 #include <cmath>
 #include <numbers>
-
-#include "platform/tone_device.h"
 
 namespace qz {
 
@@ -29,11 +29,9 @@ std::vector<std::int16_t> synthesize(const ToneSegment& segment, int rate, long 
     double gain = 1;
     if (fade > 0) {
       if (i < fade) gain = static_cast<double>(i) / fade;
-      if (samples - 1 - i < fade)
-        gain = std::min(gain, static_cast<double>(samples - 1 - i) / fade);
+      if (samples - 1 - i < fade) gain = std::min(gain, static_cast<double>(samples - 1 - i) / fade);
     }
-    out[static_cast<size_t>(i)] =
-        static_cast<std::int16_t>(std::lround(amplitude * gain * std::sin(step * i)));
+    out[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::lround(amplitude * gain * std::sin(step * i)));
   }
   return out;
 }
