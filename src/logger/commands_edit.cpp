@@ -2,6 +2,7 @@
 // on the empty field, and a typed QSO number.
 #include "logger/commands.h"
 #include "logger/edit_mode.h"
+#include "logger/shared_session.h"
 
 namespace qz {
 
@@ -23,7 +24,8 @@ std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandReque
 }
 
 CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request) {
-  const int n = request.number;
+  // With a shared log the number typed is one of this station's QSO numbers.
+  const int n = ctx.share ? SharePlaceOf(ctx, request.number) : request.number;
   if (n < 1 || n > ctx.log.count()) {
     CommandRequest qsy = request;
     qsy.kind = CommandRequest::Qsy;

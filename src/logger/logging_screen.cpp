@@ -3,6 +3,7 @@
 #include <random>
 
 #include "logger/commands.h"
+#include "logger/shared_session.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -88,6 +89,10 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
   RateScreenWork(ctx);
+  if (ctx.share) {
+    ctx.share->marker = "\n";  // the cleared screen shows none yet
+    ShareMarker(ctx);
+  }
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {

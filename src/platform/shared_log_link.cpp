@@ -4,6 +4,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -66,9 +67,17 @@ class NatsLink : public SharedLogLink {
     }
   }
 
+  void caughtUp() {
+    if (caughtUpPosted_.exchange(true)) return;
+    ShareEvent e;
+    e.kind = ShareEvent::CaughtUp;
+    post(std::move(e));
+  }
+
   void setOnline(bool online, const std::string& why = {}) {
-    if (online == online_) return;
-    online_ = online;
+    const int state = online ? 1 : 0;
+    if (state == state_) return;
+    state_ = state;
     ShareEvent e;
     e.kind = online ? ShareEvent::Online : ShareEvent::Offline;
     e.text = why;
@@ -88,8 +97,15 @@ class NatsLink : public SharedLogLink {
     e.kind = ShareEvent::Received;
     e.subject = natsMsg_GetSubject(msg);
     e.data.assign(natsMsg_GetData(msg), static_cast<size_t>(natsMsg_GetDataLength(msg)));
+    jsMsgMetaData* meta = nullptr;
+    bool last = false;
+    if (natsMsg_GetMetaData(&meta, msg) == NATS_OK) {
+      last = meta->NumPending == 0;
+      jsMsgMetaData_Destroy(meta);
+    }
     natsMsg_Destroy(msg);
     self->post(std::move(e));
+    if (last) self->caughtUp();
   }
 
   // Another station asking whether this letter is taken gets this station's answer.
@@ -209,6 +225,12 @@ class NatsLink : public SharedLogLink {
         return false;
       }
       natsSubscription_SetPendingLimits(stream_, -1, -1);
+      // An empty stream has nothing to replay.
+      jsStreamInfo* info = nullptr;
+      if (js_GetStreamInfo(&info, js_, options_.stream.c_str(), nullptr, &jerr) == NATS_OK) {
+        if (info->State.Msgs == 0) caughtUp();
+        jsStreamInfo_Destroy(info);
+      }
     }
     ready_ = true;
     return true;
@@ -297,8 +319,9 @@ class NatsLink : public SharedLogLink {
   natsSubscription* stream_ = nullptr;
   natsSubscription* presence_ = nullptr;
   bool ready_ = false;
-  bool online_ = false;
+  int state_ = -1;  // not yet known, 0 offline, 1 online
   bool refused_ = false;
+  std::atomic<bool> caughtUpPosted_{false};
   std::thread thread_;
 };
 

@@ -16,6 +16,7 @@ struct ShareEvent {
     Received,      // subject and data: a message of the stream, in stream order
     Acknowledged,  // msgId: the server has stored the message published under it
     Online,        // the stream is there and its messages are coming
+    CaughtUp,      // every message the stream held when it was joined has come
     Offline,       // text: why the server cannot be used just now
     Refused,       // text: the server refuses this station; nothing more is sent
   } kind = Received;

@@ -102,7 +102,11 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
       continue;
     }
     bool bandOk = true;
-    screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk, q), fg, bg);
+    std::string line = logLine(log.record(q), reportsFixed, bandOk, q);
+    if (state.stations && q < static_cast<int>(state.stations->size()) &&
+        (*state.stations)[static_cast<size_t>(q)] != ' ')
+      line[16] = (*state.stations)[static_cast<size_t>(q)];
+    screen.put(row, 1, line, fg, bg);
     if (!bandOk) {
       ErrorBeep(host, soundOn);
       screen.put(25, 2, "Band not 1 to 5", colours.emphasisFg(), colours.window);
