@@ -409,6 +409,8 @@ void EditQso(LoggingContext& ctx, int n, int scrollCode) {
     }
   } leaving{ctx};
 
+  // Nothing is opened on another station's QSO: its message stays on row 25.
+  if (refusedAsOthers(ctx, n)) return;
   const RescoreRules rules = rescoreRulesOf(ctx);
   int scroll = scrollCode;
   for (;;) {

@@ -204,19 +204,15 @@ void SharedLog::writeMirror(char station) {
 
 void SharedLog::settle(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  bool seenOffline = false;
+  offlineSeen_ = false;
   while (std::chrono::steady_clock::now() < end) {
     const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           end - std::chrono::steady_clock::now())
                                           .count());
     pollfd p{link_->waitHandle(), POLLIN, 0};
-    if (::poll(&p, 1, std::max(left, 0)) > 0) {
-      const bool wasOffline = !online_;
-      pump();
-      if (!online_ && wasOffline) seenOffline = true;
-    }
+    if (::poll(&p, 1, std::max(left, 0)) > 0) pump();
     if (!refusal_.empty() || (online_ && caughtUp_)) return;
-    if (seenOffline && !online_) return;  // the server is away: log on without it
+    if (offlineSeen_ && !online_) return;  // the server is away: log on without it
   }
 }
 
@@ -235,6 +231,7 @@ bool SharedLog::pump() {
         break;
       case ShareEvent::Offline:
         online_ = false;
+        offlineSeen_ = true;
         break;
       case ShareEvent::CaughtUp:
         caughtUp_ = true;

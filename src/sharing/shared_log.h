@@ -86,6 +86,7 @@ class SharedLog {
   std::map<int, std::string> sent_;       // own records by number, as last sent
   bool online_ = false;
   bool caughtUp_ = false;
+  bool offlineSeen_ = false;
   std::string refusal_;
   StationRecords others_;
   std::map<char, std::string> otherHeads_;
