@@ -358,13 +358,12 @@ std::vector<std::string> ScoreFromScratch(std::vector<std::string> records,
     const std::string iota(fieldOf(r, rec::Iota));
     const int island = IotaIndex(iota).index;
     const bool mult = !dupe && island > 0 && mults.emplace(island, band, mode).second;
-    const int points = std::clamp(
-        QsoPoints(rules.countryKeyOf ? rules.countryKeyOf(call) : std::string(), iota, rules.own),
-        0, 99);
-    const char digits[3] = {static_cast<char>('0' + points / 10),
-                            static_cast<char>('0' + points % 10), 0};
     setField(r, rec::Dupe, dupe ? "D" : " ");
     setField(r, rec::Mult, mult ? "M" : " ");
+    if (!rules.countryKeyOf) continue;  // the points as stored: they do not hang on the order
+    const int points = std::clamp(QsoPoints(rules.countryKeyOf(call), iota, rules.own), 0, 99);
+    const char digits[3] = {static_cast<char>('0' + points / 10),
+                            static_cast<char>('0' + points % 10), 0};
     setField(r, rec::Points, digits);
   }
   return records;

@@ -77,8 +77,9 @@ std::vector<int> MoveQsoBand(ContestLog& log, const RescoreRules& rules, int n, 
 // The contest rules applied to records in the order given: the first QSO of
 // a station on a band and mode counts and every later one is a dupe; the
 // first non-dupe QSO of a reference on a band and mode holds the multiplier;
-// the points of each are decided again. The records come back with their
-// dupe and multiplier flags and points set; nothing else changes.
+// the points of each are decided again (kept as stored where the rules have
+// no country lookup). The records come back with their dupe and multiplier
+// flags and points set; nothing else changes.
 std::vector<std::string> ScoreFromScratch(std::vector<std::string> records,
                                           const RescoreRules& rules);
 

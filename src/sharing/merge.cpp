@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/configuration.h"
 #include "core/contest_file.h"
 #include "core/qso_record.h"
 
@@ -67,6 +68,31 @@ StationRecords ReadMirrors(const std::string& contest, char except, const std::s
     std::map<int, std::string> records = RecordsOfLines(*lines);
     if (!records.empty()) out[c] = std::move(records);
   }
+  return out;
+}
+
+std::optional<std::vector<std::string>> MergedEntry(const std::string& contestPath,
+                                                    const std::vector<std::string>& ownQsos) {
+  const size_t slash = contestPath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : contestPath.substr(0, slash);
+  std::string contest = slash == std::string::npos ? contestPath : contestPath.substr(slash + 1);
+  if (contest.size() > 4 && (contest.substr(contest.size() - 4) == ".ALL" ||
+                             contest.substr(contest.size() - 4) == ".all"))
+    contest.resize(contest.size() - 4);
+  char own = ' ';
+  if (auto lines = readLines((folder.empty() ? "" : folder + "/") + kConfigurationFile))
+    own = parseConfiguration(*lines, false).node;
+  StationRecords stations = ReadMirrors(contest, own, folder);
+  if (stations.empty()) return std::nullopt;
+  // A file without its letter sorts first among QSOs of the same second.
+  if (own == ' ') own = '@';
+  std::map<int, std::string>& mine = stations[own];
+  for (size_t i = 0; i < ownQsos.size(); ++i) mine[static_cast<int>(i) + 1] = ownQsos[i];
+  std::vector<MergedQso> merged = MergeStations(stations);
+  ScoreMerged(merged, RescoreRules{});
+  std::vector<std::string> out;
+  out.reserve(merged.size());
+  for (MergedQso& q : merged) out.push_back(std::move(q.record));
   return out;
 }
 

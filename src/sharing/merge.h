@@ -3,6 +3,7 @@
 // for this station, the mirror files for the others) merged in date and time
 // order, the one log every station scores and the post-contest program writes.
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,5 +43,13 @@ std::map<int, std::string> RecordsOfLines(const std::vector<std::string>& lines)
 // directory, where the name is found without regard to case), by letter.
 StationRecords ReadMirrors(const std::string& contest, char except = ' ',
                            const std::string& folder = "");
+
+// The entry of the post-contest program: the QSOs of the contest file at
+// contestPath (this station's, under its QZ_NODE letter when the
+// configuration beside it has one) merged with every mirror beside it, in
+// time order, dupes and multipliers decided from scratch, points as stored.
+// Nothing when there is no mirror: the contest file alone is the entry.
+std::optional<std::vector<std::string>> MergedEntry(const std::string& contestPath,
+                                                    const std::vector<std::string>& ownQsos);
 
 }  // namespace qz
