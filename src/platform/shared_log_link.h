@@ -33,7 +33,7 @@ struct ShareLinkOptions {
   std::string presenceSubject;  // answered while this station is on the line
   std::string presenceAnswer;   // what it answers: who this station is
   int connectTimeoutMs = 1000;
-  int publishTimeoutMs = 2000;
+  int publishTimeoutMs = 1000;  // an acknowledgement lost with a cut line costs this much
 };
 
 class SharedLogLink {

@@ -16,6 +16,7 @@
 #include "logger/logging_screen.h"
 #include "logger/shared_session.h"
 #include "scoring/rescore.h"
+#include "support/flaky_proxy.h"
 #include "support/log_consistency.h"
 #include "support/nats_server.h"
 #include "support/test_host.h"
@@ -313,6 +314,41 @@ TEST_F(SharedLogTest, ASecondStationWithTheSameLetterIsRefused) {
   Station twin('A', dir.path() / "twin", server->url());
   EXPECT_FALSE(twin.start());
   EXPECT_NE(row(twin, 25).find("Station A is already logging this contest"), std::string::npos);
+}
+
+TEST_F(SharedLogTest, AServerThatAnswersGarbageOrCutsTheLineLosesNothing) {
+  const fs::path home = dir.path() / "A";
+  {
+    test::FlakyProxy garbage(0, 7);
+    Station a('A', home, "nats://127.0.0.1:" + std::to_string(garbage.port()));
+    ASSERT_TRUE(a.start(1));
+    for (int i = 0; i < 5; ++i) {
+      a.logQso("G" + std::to_string(i) + "AA", "", 12, i);
+      a.poll();
+    }
+    EXPECT_EQ(a.ownQsos(), 5);
+    EXPECT_EQ(a.share->log->toSend(), 5);
+    EXPECT_GT(garbage.connections(), 0);
+  }
+  // Then the real server behind a line cut after a few thousand bytes, again and again.
+  test::FlakyProxy flaky(server->port(), 11);
+  Station a('A', home, "nats://127.0.0.1:" + std::to_string(flaky.port()));
+  auto b = station('B');
+  ASSERT_TRUE(a.start());
+  ASSERT_TRUE(b->start());
+  for (int i = 5; i < 30; ++i) {
+    a.logQso("G" + std::to_string(i) + "AA", i % 3 ? "" : "EU005", 12, i);
+    a.poll();
+    b->poll();
+  }
+  EXPECT_EQ(a.ownQsos(), 30);
+  ASSERT_TRUE(eventually(
+      {&a, b.get()}, [&] { return b->log.count() == 30; }, 60))
+      << b->log.count() << " QSOs at B";
+  EXPECT_TRUE(eventually(
+      {&a, b.get()}, [&] { return a.share->log->toSend() == 0; }, 30));
+  EXPECT_TRUE(holdsTheUnion({&a, b.get()}));
+  EXPECT_GT(flaky.connections(), 1);
 }
 
 }  // namespace
