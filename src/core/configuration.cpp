@@ -217,7 +217,7 @@ bool safeSound(const std::string& v) {
 // A server address of the shared log: nats://host or nats://host:port (the
 // scheme may be left out), a host name or address and nothing else. A user
 // and password in the address would sit in the clear in this file: refused.
-bool safeShareServer(const std::string& v) {
+bool safeServer(const std::string& v) {
   std::string rest = v.rfind("nats://", 0) == 0 ? v.substr(7) : v;
   if (rest.empty() || rest.size() > 200) return false;
   size_t colon = rest.rfind(':');
@@ -236,6 +236,18 @@ bool safeShareServer(const std::string& v) {
     if (!plain) return false;
   }
   return true;
+}
+
+// One server, or several separated by commas (the servers of a cluster).
+bool safeShareServer(const std::string& v) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = v.find(',', start);
+    if (!safeServer(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start)))
+      return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
 }
 
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {

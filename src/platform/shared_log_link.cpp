@@ -169,15 +169,22 @@ class NatsLink : public SharedLogLink {
     for (int replicas : {3, 1}) {
       cfg.Replicas = replicas;
       info = nullptr;
+      jerr = static_cast<jsErrCode>(0);
       if (js_AddStream(&info, js_, &cfg, nullptr, &jerr) == NATS_OK) {
         jsStreamInfo_Destroy(info);
         return true;
       }
-      // Made meanwhile by another station.
-      if (js_GetStreamInfo(&info, js_, options_.stream.c_str(), nullptr, &jerr) == NATS_OK) {
-        jsStreamInfo_Destroy(info);
-        return true;
-      }
+      // One copy only where three cannot be placed (a single server, or too
+      // few in the cluster); any other refusal (a cluster still electing its
+      // leader) is asked again later rather than settled with fewer copies.
+      if (jerr != JSStreamReplicasNotSupportedErr && jerr != JSClusterNoPeersErr &&
+          jerr != JSInsufficientResourcesErr)
+        break;
+    }
+    // Made meanwhile by another station.
+    if (js_GetStreamInfo(&info, js_, options_.stream.c_str(), nullptr, &jerr) == NATS_OK) {
+      jsStreamInfo_Destroy(info);
+      return true;
     }
     return false;
   }

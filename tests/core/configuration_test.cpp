@@ -298,6 +298,8 @@ TEST(Configuration, SharedLogServerAndStationLetter) {
   const std::vector<Case> cases = {
       {"QZ_SHARE=nats://127.0.0.1:4222", "nats://127.0.0.1:4222", ' ', false},
       {"QZ_SHARE=shack-pc", "shack-pc", ' ', false},
+      {"QZ_SHARE=nats://a:4222,nats://b:4223", "nats://a:4222,nats://b:4223", ' ', false},
+      {"QZ_SHARE=nats://a:4222,", "", ' ', true},
       {"QZ_SHARE=nats://op:secret@shack:4222", "", ' ', true},  // no password in the clear
       {"QZ_SHARE=nats://shack:99999", "", ' ', true},
       {"QZ_SHARE=nats://-oops", "", ' ', true},

@@ -351,5 +351,51 @@ TEST_F(SharedLogTest, AServerThatAnswersGarbageOrCutsTheLineLosesNothing) {
   EXPECT_GT(flaky.connections(), 1);
 }
 
+TEST(SharedLogCluster, AStationCarriesOnThroughAnotherServerAndTheLostOneCatchesUp) {
+  if (!NatsServer::installed()) GTEST_SKIP() << "nats-server is not installed: no cluster test";
+  test::TempDir dir;
+  const std::vector<int> routes = {test::freeLoopbackPort(), test::freeLoopbackPort(),
+                                   test::freeLoopbackPort()};
+  std::vector<std::unique_ptr<NatsServer>> servers;
+  for (int i = 0; i < 3; ++i) {
+    std::vector<int> others;
+    for (int j = 0; j < 3; ++j)
+      if (j != i) others.push_back(routes[static_cast<size_t>(j)]);
+    servers.push_back(std::make_unique<NatsServer>(dir.path() / ("s" + std::to_string(i + 1)),
+                                                   "qz" + std::to_string(i + 1),
+                                                   routes[static_cast<size_t>(i)], others));
+  }
+  for (auto& s : servers)
+    if (!s->start()) GTEST_SKIP() << "a cluster of nats-servers could not be started on loopback";
+  // A through the first server, B through the second.
+  Station a('A', dir.path() / "A", servers[0]->url()), b('B', dir.path() / "B", servers[1]->url());
+  ASSERT_TRUE(a.start(30));  // the cluster elects its leader first
+  ASSERT_TRUE(b.start(30));
+  a.logQso("G3AAA", "EU005", 12, 0);
+  b.logQso("G3BBB", "EU005", 12, 1);
+  ASSERT_TRUE(eventually(
+      {&a, &b}, [&] { return a.log.count() == 2 && b.log.count() == 2; }, 30));
+
+  servers[0]->kill9();
+  for (int i = 2; i < 6; ++i) {
+    a.logQso("G" + std::to_string(i) + "AA", "", 12, i * 2);
+    b.logQso("G" + std::to_string(i) + "BB", "", 12, i * 2 + 1);
+  }
+  ASSERT_TRUE(eventually(
+      {&a, &b}, [&] { return a.log.count() == 10 && b.log.count() == 10; }, 60))
+      << a.log.count() << " at A, " << b.log.count() << " at B";
+  EXPECT_TRUE(holdsTheUnion({&a, &b}));
+
+  // The server comes back and catches up: a station that reaches only it
+  // gets the whole log.
+  ASSERT_TRUE(servers[0]->start());
+  Station c('C', dir.path() / "C", servers[0]->url());
+  ASSERT_TRUE(c.start(30));
+  EXPECT_TRUE(eventually(
+      {&a, &b, &c}, [&] { return c.log.count() == 10; }, 60))
+      << c.log.count();
+  EXPECT_EQ(c.log.qsos, a.log.qsos);
+}
+
 }  // namespace
 }  // namespace qz
