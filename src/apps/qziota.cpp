@@ -1,6 +1,7 @@
 // The real-time logger.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -8,12 +9,14 @@
 #include "core/contest_file.h"
 #include "logger/startup.h"
 #include "logger/logging_screen_session.h"
+#include "logger/program_options.h"
 #include "logger/startup_parts.h"
 #include "platform/real_host.h"
 #include "platform/terminal.h"
 
 int main(int argc, char** argv) {
   const std::string argument = argc > 1 ? argv[1] : "";
+  if (auto status = qz::answerProgramOption(argument, std::cout, std::cerr)) return *status;
   qz::RealHostOptions options;
   options.refuseBlindTerminal = true;
   // The sound device is a setting of the configuration, needed before the host exists.

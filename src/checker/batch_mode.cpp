@@ -33,6 +33,7 @@ std::string batchHelp() {
   return "Usage: qzicheck [NAME | -NAME | BW]\n"
          "       qzicheck NAME --write LIST [--dupes all] [--print-band METRES]\n"
          "                    [--station LETTER]\n"
+         "       qzicheck --help | --version\n"
          "\n"
          "Without --write the post-contest program runs on the screen: NAME is the\n"
          "contest (its file is NAME.ALL in the current directory), -NAME or BW\n"
@@ -77,6 +78,9 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     std::string v;
     if (a == "--help" || a == "-h") {
       out << batchHelp();
+      return 0;
+    } else if (a == "--version") {
+      out << "qzicheck " << QZ_VERSION << "\n";
       return 0;
     } else if (a == "--write") {
       if (!value(list)) {

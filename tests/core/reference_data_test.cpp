@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <random>
@@ -446,6 +448,30 @@ TEST(DataFiles, AnOwnCopyWinsOverTheShippedFile) {
   EXPECT_EQ(dataFilePath("DXCC.CTY"), "DXCC.CTY");
   EXPECT_EQ(dataFilePath("NOSUCH.TXT"), "NOSUCH.TXT");
   EXPECT_EQ(dataFilePath("../DXCC.CTY"), "../DXCC.CTY");
+}
+
+// The user's data folder (where qziota-update-data writes) comes after the
+// current directory and before the program's own tree.
+TEST(DataFiles, TheUsersDataFolderComesBetweenTheCurrentFolderAndTheShippedOne) {
+  test::TempDir dir;
+  const char* oldHome = std::getenv("HOME");
+  const std::string savedHome = oldHome ? oldHome : "";
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const std::string savedXdg = oldXdg ? oldXdg : "";
+  unsetenv("XDG_DATA_HOME");
+  setenv("HOME", (dir.path() / "home").c_str(), 1);
+  const std::filesystem::path user = dir.path() / "home/.local/share/qziota";
+  std::filesystem::create_directories(user);
+  dir.write("home/.local/share/qziota/IOTA.REF", "EU005 Great Britain\r\n");
+  EXPECT_EQ(dataFilePath("IOTA.REF"), (user / "IOTA.REF").string());
+  EXPECT_NE(dataFilePath("DXCC.CTY"), "DXCC.CTY");  // not in the user's folder: the shipped one
+  EXPECT_EQ(dataFolders().front(), user.string());
+  dir.write("IOTA.REF", "EU005 Great Britain\r\n");
+  EXPECT_EQ(dataFilePath("IOTA.REF"), "IOTA.REF");
+  setenv("XDG_DATA_HOME", (dir.path() / "xdg").c_str(), 1);
+  EXPECT_EQ(dataFolders().front(), (dir.path() / "xdg/qziota").string());
+  setenv("HOME", savedHome.c_str(), 1);
+  if (oldXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1); else unsetenv("XDG_DATA_HOME");
 }
 
 // Random and truncated bytes never crash a loader and leave well-formed tables.

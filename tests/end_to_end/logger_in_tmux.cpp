@@ -45,7 +45,7 @@ std::string entryNumber(int number) {
 }
 
 LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
-                           const std::string& stderrFile)
+                           const std::string& stderrFile, const std::string& program)
     : dir_(dir) {
   const std::string redirect = stderrFile.empty() ? "" : " 2>" + stderrFile;
   std::filesystem::remove(dir / kPidFile);
@@ -54,7 +54,7 @@ LoggerInTmux::LoggerInTmux(const std::filesystem::path& dir, const std::string& 
   tmux_ = std::make_unique<TmuxSession>(
       std::vector<std::string>{"sh", "-c",
                                std::string("echo $$ > ") + kPidFile + "; exec \"$0\" \"$@\"" + redirect,
-                               QZ_QZIOTA_BINARY, contest},
+                               program, contest},
       dir);
 }
 

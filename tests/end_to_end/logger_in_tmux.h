@@ -33,9 +33,10 @@ struct QsoKeys {
 class LoggerInTmux {
  public:
   // Starts the logger on the contest name in dir; with stderrFile its
-  // standard error goes to that file of dir.
+  // standard error goes to that file of dir. program is the logger of the
+  // build unless another (an installed one) is named.
   LoggerInTmux(const std::filesystem::path& dir, const std::string& contest,
-               const std::string& stderrFile = "");
+               const std::string& stderrFile = "", const std::string& program = QZ_QZIOTA_BINARY);
   bool started() const { return tmux_->started(); }
   TmuxSession& tmux() { return *tmux_; }
 
