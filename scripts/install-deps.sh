@@ -2,7 +2,7 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -e
 packages="build-essential cmake ninja-build pkg-config libncurses-dev libasound2-dev
-  googletest libgtest-dev libgmock-dev libbenchmark-dev tmux python3
+  googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
   libhamlib-utils socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
 <<<<<<< HEAD
   nats-server libnats-dev"

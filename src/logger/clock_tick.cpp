@@ -57,11 +57,14 @@ void DateLine(LoggingContext& ctx) {
 }
 
 void ClockTick(LoggingContext& ctx) {
-  RigClockWork(ctx);
-  // A band or mode change of the radio is performed by the loop first.
-  if (RigChangePending(ctx)) return;
   ClockState& clock = ctx.clock;
-  if (!ctx.run.realTime || !clock.inLoggingField) return;
+  const bool inForm = clock.form != ClockForm::None;
+  if (!inForm) {
+    RigClockWork(ctx);
+    // A band or mode change of the radio is performed by the loop first.
+    if (RigChangePending(ctx)) return;
+  }
+  if (!ctx.run.realTime || !(clock.inLoggingField || inForm)) return;
   Screen& s = ctx.host.screen();
   const long secs = static_cast<long>(ctx.host.timeOfDay()) % 86400;
   const long hour = secs / 3600, minute = secs / 60 % 60, second = secs % 60;
@@ -77,7 +80,9 @@ void ClockTick(LoggingContext& ctx) {
   if (second % 10 == 0) {
     if (clock.inCallField) RateClockWork(ctx);
     if (clock.multRefreshedAt < 0) clock.multRefreshedAt = ctx.log.count();
-    if ((second == 0 || second == 30) && clock.multRefreshedAt != ctx.log.count()) {
+    // The help pager stands where the multiplier window is: it waits for the pager.
+    if ((second == 0 || second == 30) && clock.multRefreshedAt != ctx.log.count() &&
+        clock.form != ClockForm::Help) {
       ctx.windows.MultWin();
       clock.multRefreshedAt = ctx.log.count();
     }

@@ -210,6 +210,10 @@ void RigClockWork(LoggingContext& ctx);
 // has not performed yet; the clock tick ends after the poll then.
 bool RigChangePending(LoggingContext& ctx);
 
+// The band or mode change the radio handed on, performed now as if typed;
+// nothing while none is pending (commands_rig.cpp).
+std::optional<CommandResult> RigPendingChange(LoggingContext& ctx);
+
 // The radio to a quick-memory entry (mode code, VFO digit, frequency text);
 // true when the radio's mode, and with it the logging screen's, changed
 // (commands_rig.cpp).

@@ -6,18 +6,28 @@
 
 namespace qz {
 
+namespace {
+
+// The edit form over its QSO's row, with the clock going on beside it.
+void editQso(LoggingContext& ctx, int n, int scrollCode) {
+  ClockFormOpen open(ctx.clock, ClockForm::Edit);
+  EditQso(ctx, n, scrollCode);
+}
+
+}  // namespace
+
 std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandRequest& request) {
   if (request.hotKey != 0 || !request.fieldText.empty()) return std::nullopt;
   const LogWinState& window = ctx.windows.logWin;
   const int last = ctx.log.count();
   if (request.keyCode == 72) {  // Up: the QSO at the bottom of the log window
     const int n = std::min(window.bottom(), last);
-    if (n >= 1) EditQso(ctx, n, logkey::EditUp);
+    if (n >= 1) editQso(ctx, n, logkey::EditUp);
     return CommandResult{CommandResult::NewEntry, "", ""};
   }
   if (request.keyCode == 80) {  // Down: the one after, when the window is scrolled back
     const int n = window.last;
-    if (n >= 1 && n <= last) EditQso(ctx, n, logkey::EditDown);
+    if (n >= 1 && n <= last) editQso(ctx, n, logkey::EditDown);
     return CommandResult{CommandResult::NewEntry, "", ""};
   }
   return std::nullopt;
@@ -45,7 +55,7 @@ CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request)
       return QsyRequest(ctx, qsy);
     }
   }
-  EditQso(ctx, n, logkey::EditCentre);
+  editQso(ctx, n, logkey::EditCentre);
   return {CommandResult::NewEntry, "", ""};
 }
 

@@ -48,8 +48,11 @@ PartialCheckContext checkContext(LoggingContext& ctx) {
 }
 
 void showHelp(LoggingContext& ctx) {
-  HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
-            ctx.colours.messageFg, ctx.colours.messageBg);
+  {
+    ClockFormOpen open(ctx.clock, ClockForm::Help);
+    HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
+              ctx.colours.messageFg, ctx.colours.messageBg);
+  }
   ctx.windows.MultWin();
   RateClockWork(ctx);
 }
@@ -71,12 +74,33 @@ void skedEntry(LoggingContext& ctx, const std::string& preset) {
   form.screenFg = ctx.colours.screenFg;
   form.screenBg = ctx.colours.screenBg;
   form.soundOn = ctx.soundOn;
-  if (SkedEntry(form)) showSkeds(ctx);
+  bool entered = false;
+  {
+    ClockFormOpen open(ctx.clock, ClockForm::Sked);
+    entered = SkedEntry(form);
+  }
+  if (entered) showSkeds(ctx);
+}
+
+// The typed text without its blanks, as the checks search it.
+std::string withoutBlanks(const std::string& text) {
+  std::string typed;
+  for (char ch : text)
+    if (ch != ' ') typed += ch;
+  return typed;
 }
 
 void check(LoggingContext& ctx, const std::string& text, CheckKind kind) {
   PartialCheckContext c = checkContext(ctx);
   PartialCheck(c, text, kind);
+}
+
+// "," and "." check the text as the automatic check would, so the pause in
+// typing that follows does not check it again over the list asked for.
+void checkAsked(LoggingContext& ctx, const std::string& text, CheckKind kind) {
+  const std::string typed = withoutBlanks(text);
+  ctx.partial.lastChecked = typed.size() >= 2 ? typed : "";
+  check(ctx, text, kind);
 }
 
 bool good(const std::vector<std::string>& list, int i) {
@@ -229,11 +253,11 @@ std::optional<CommandResult> HelpKey(LoggingContext& ctx, const CommandRequest& 
       ctx.partial.oneShot = !ctx.partial.oneShot;
       [[fallthrough]];
     case 165:  // ","
-      check(ctx, text, CheckKind::Prefix);
+      checkAsked(ctx, text, CheckKind::Prefix);
       if (!insertLocked(ctx)) ctx.insert = 0;
       return reopen(text);
     case 166:  // "."
-      check(ctx, text, CheckKind::Suffix);
+      checkAsked(ctx, text, CheckKind::Suffix);
       if (!insertLocked(ctx)) ctx.insert = 1;
       return reopen(text);
     case 321:  // Up or Down with two or more characters
@@ -250,9 +274,7 @@ void StartEntryChecks(LoggingContext& ctx) {
 }
 
 void IdlePartialCheck(LoggingContext& ctx, const std::string& text) {
-  std::string typed;
-  for (char ch : text)
-    if (ch != ' ') typed += ch;
+  const std::string typed = withoutBlanks(text);
   PartialCheckState& st = ctx.partial;
   if (typed.size() < 2) {
     // The list goes once the text has shrunk below two characters.

@@ -101,14 +101,17 @@ std::optional<CommandResult> RigKey(LoggingContext& ctx, const CommandRequest& r
     rig->stepTune(ctx.host, request.keyCode == kLeftArrow ? -1 : 1);
     return CommandResult{CommandResult::ReopenField, "", ""};
   }
-  if (request.keyCode == 0 && rig->changePending()) {
-    // The radio moved to another band or mode: performed as if typed.
-    CommandRequest word;
-    word.word = rig->takePending();
-    word.fieldText = "";
-    return DispatchCommand(ctx, word);
-  }
+  if (request.keyCode == 0) return RigPendingChange(ctx);
   return std::nullopt;
+}
+
+std::optional<CommandResult> RigPendingChange(LoggingContext& ctx) {
+  if (!ctx.rig || !ctx.rig->changePending()) return std::nullopt;
+  // The radio moved to another band or mode: performed as if typed.
+  CommandRequest word;
+  word.word = ctx.rig->takePending();
+  word.fieldText = "";
+  return DispatchCommand(ctx, word);
 }
 
 CommandResult QsyRequest(LoggingContext& ctx, const CommandRequest& request) {

@@ -116,6 +116,13 @@ CommandResult showQuickMemory(LoggingContext& ctx, const CommandRequest& request
       // The radio may have changed the mode with the frequency.
       ctx.host.screen().put(24, 27, ctx.run.modeIndex == 1 ? " CW " : "SSB ", ctx.colours.screenFg,
                             ctx.colours.screenBg);
+      // A frequency on another band changes the band now, before the QSO can
+      // be logged; the call comes back in the field of the redrawn screen.
+      if (std::optional<CommandResult> change = RigPendingChange(ctx);
+          change && change->kind == CommandResult::ToLoop) {
+        if (request.fieldText.empty()) ctx.retrievedCall = call;
+        return *change;
+      }
       break;
     }
     // The list stood in the top-left window: the score window comes back there.

@@ -15,8 +15,11 @@ void Host::tickIfDue(double now) {
   lastSecond_ = second;
   if (!tick_ || tickSuspended_ > 0 || inTick_) return;
   inTick_ = true;  // the tick itself may poll the keyboard
+  struct Done {    // also when the tick ends in an exception: the next second ticks again
+    bool& inTick;
+    ~Done() { inTick = false; }
+  } done{inTick_};
   tick_();
-  inTick_ = false;
 }
 
 void Host::watch(int fd, std::function<void()> ready) {

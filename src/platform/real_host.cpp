@@ -190,7 +190,14 @@ class RealHost : public Host {
   bool keyReady() const { return !keys_.empty() && !renderer_.showsTooSmall(); }
 
   void service(int waitMs) {
+    const double before = steadySeconds();
     tickIfDue(timeOfDay());
+    // The tick may have waited on the radio, and its wait ends on a key it
+    // then leaves here: the wait worked out before it is over by that much,
+    // and at once when a key is ready.
+    if (keyReady() || endRequested()) waitMs = 0;
+    waitMs = std::max(0, waitMs - static_cast<int>((steadySeconds() - before) * 1000));
+    if (decoder_.pending()) waitMs = std::min(waitMs, 5);  // the rest of an escape sequence
     renderer_.render(screen());
     if (!watches().empty()) waitMs = waitWatched(waitMs);
     takeInput(waitMs);

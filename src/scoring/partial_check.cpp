@@ -82,19 +82,23 @@ void SearchLog(const ContestLog& log, const std::string& search, CheckKind kind,
 std::vector<std::string> DisplayList(std::vector<std::string> matches, char bandDigit,
                                      char modeDigit, const std::string& modeCategory) {
   std::sort(matches.begin(), matches.end());
-  std::vector<std::string> display;
+  // The calls of the log come first and the database's fill the places left,
+  // so no number of database calls can hide a station already worked.
+  std::vector<std::string> display, database;
   const bool mixed = modeCategory == "MIX";
   for (size_t i = 0; i < matches.size();) {
     const std::string call = matches[i].substr(0, kCallWidth);
-    bool worked = false;
+    bool worked = false, inLog = false;
     for (; i < matches.size() && matches[i].compare(0, kCallWidth, call) == 0; ++i) {
       const std::string& m = matches[i];
-      if (m.size() >= kCallWidth + 2 && m[kCallWidth] == bandDigit &&
-          (!mixed || m[kCallWidth + 1] == modeDigit))
-        worked = true;
+      if (m.size() < kCallWidth + 2 || m[kCallWidth] == ' ') continue;  // the database's
+      inLog = true;
+      if (m[kCallWidth] == bandDigit && (!mixed || m[kCallWidth + 1] == modeDigit)) worked = true;
     }
-    if (display.size() < kMaxShown) display.push_back(call + (worked ? "0" : "1"));
+    (inLog ? display : database).push_back(call + (worked ? "0" : "1"));
   }
+  display.insert(display.end(), database.begin(), database.end());
+  display.resize(std::min(display.size(), kMaxShown));
   return display;
 }
 

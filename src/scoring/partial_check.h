@@ -27,9 +27,10 @@ inline constexpr size_t kMaxShown = 32;
 void SearchLog(const ContestLog& log, const std::string& search, CheckKind kind,
                std::vector<std::string>& matches);
 
-// The display list of the sorted match table: one entry per callsign, the
-// callsign (12) and "0" when one of its QSOs is on band (and for a mixed-mode
-// entry also on mode), else "1" (good); at most kMaxShown entries.
+// The display list of the match table: one entry per callsign, the callsign
+// (12) and "0" when one of its QSOs is on band (and for a mixed-mode entry
+// also on mode), else "1" (good); at most kMaxShown entries. The calls of the
+// log come first, then those only the database holds, each in callsign order.
 std::vector<std::string> DisplayList(std::vector<std::string> matches, char bandDigit,
                                      char modeDigit, const std::string& modeCategory);
 

@@ -192,6 +192,7 @@ bool Rig::followBand(const RigView& view) {
   if (band.band == 0) return true;
   if (band.band == view.band) {
     refusedBand_ = 0;
+    ownQsy_ = false;  // the own change has been performed: the next one is the radio's
     return false;
   }
   if (ownQsy_) {  // the logger's own tuning has handed this change on already

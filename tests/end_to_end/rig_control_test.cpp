@@ -23,6 +23,7 @@
 
 #include <fstream>
 
+#include "core/qso_record.h"
 #include "end_to_end/logger_in_tmux.h"
 #include "end_to_end/radio_emulator.h"
 #include "support/test_host.h"
@@ -118,9 +119,29 @@ void followAndTune(LoggerInTmux& logger, RadioEmulator& radio) {
 
 // A QSO typed and logged while the radio is gone: logging goes on.
 void logsAQso(LoggerInTmux& logger, int number) {
-  test::QsoKeys qso{number == 1 ? "ea8zz" : "ea8ab", "7", "4"};
+  static const char* const calls[] = {"ea8zz", "ea8ab", "ea8ac"};
+  test::QsoKeys qso{calls[(number - 1) % 3], "7", "4"};
   logger.tmux().sendText(qso.keys());
   EXPECT_TRUE(logger.waitForEntry(number + 1, 30)) << logger.tmux().pane();
+}
+
+// A call kept in the quick memory, the radio gone to 40 m: F10 and Enter
+// tune it back and the QSO typed straight on is logged on 20 m.
+void retrievesAQsoOnItsBand(LoggerInTmux& logger, RadioEmulator& radio, const test::TempDir& dir,
+                            const std::string& contestFile) {
+  test::TmuxSession& tmux = logger.tmux();
+  tmux.sendText("n1qm-");
+  ASSERT_EQ(radio.command("F 7010000"), std::vector<std::string>{"RPRT 0"});
+  ASSERT_TRUE(logger.waitForText(23, 1, " 40m", 20)) << tmux.pane();
+  tmux.sendKeys({"F10", "Enter"});
+  tmux.sendText("\r7\r4\r");
+  ASSERT_TRUE(logger.waitForEntry(2, 30)) << tmux.pane();
+  EXPECT_TRUE(waitForRadio(radio, "14035000")) << radioFrequency(radio);
+  const std::string bytes = dir.read(contestFile);
+  ASSERT_GE(bytes.size(), static_cast<size_t>(kFirstQsoLine * kRecordBytes)) << bytes;
+  const std::string record = bytes.substr((kFirstQsoLine - 1) * kRecordBytes, kRecordLength);
+  EXPECT_EQ(record.substr(2, 4), "N1QM") << record;
+  EXPECT_EQ(fieldOf(record, rec::Band), "3") << record;
 }
 
 TEST(RigControlEndToEnd, KenwoodEmulationOnASerialLine) {
@@ -167,11 +188,12 @@ TEST(RigControlEndToEnd, RadioServerOverTheNetwork) {
   std::string failedAt;
   ASSERT_TRUE(startMixedContest(logger, failedAt)) << failedAt;
   followAndTune(logger, radio);
+  retrievesAQsoOnItsBand(logger, radio, dir, "RIGNET.ALL");
 
   // The server goes down: like a radio that does not answer.
   radio.stopServer();
-  logsAQso(logger, 1);
   logsAQso(logger, 2);
+  logsAQso(logger, 3);
   // It comes back: the logger finds it again.
   ASSERT_TRUE(radio.restartServer()) << radio.logs();
   ASSERT_EQ(radio.command("F 21025000"), std::vector<std::string>{"RPRT 0"});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <random>
 #include <regex>
 #include <set>
@@ -478,6 +479,56 @@ TEST(Clock, MultiplierWindowAfterAQsoAtTheHalfMinute) {
   EXPECT_NE(l.text(1, 46, 35), std::string(35, ' '));
 }
 
+// A sked due while the edit form, the help pager or the sked form has been
+// open for most of a minute shows on time, with the clock and the time on
+// the entry line, and the form keeps what it shows.
+TEST(Clock, GoesOnBesideTheEditHelpAndSkedForms) {
+  struct Case {
+    const char* form;
+    std::vector<Key> opening;
+    int messageCol;
+    std::string message;  // the form's own on row 25
+  } cases[] = {
+      {"edit", {Key::extended(scan::Up)}, 2, "Editing QSO  1 "},
+      {"help",
+       {Key::character('H'), Key::character('E'), Key::character('L'), Key::character('P'),
+        Key::character('\r')},
+       1,
+       " Page Up, Page Down or Esc to exit "},
+      {"sked", {Key::extended(65)}, 2, "Sked or Reminder.     Press Minus to cancel."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.form);
+    Logger l;
+    ASSERT_TRUE(l.type("G3ABC\r1\r5\rEND\r"));
+    AddSked(l.ctx.skeds, "1201G3XYZ SKED");
+    l.host.setTime(11, 59, 20);
+    for (const Key& k : c.opening) l.host.press(k);
+    const double due = 12 * 3600 + 10;  // 12:00:10, 50 s later
+    // Keys the form only looks at (the pager ignores them): the screen is
+    // read when the form waits for a key at 12:00:10 or later.
+    l.host.pressAt(due, Key::character('x')).pressAt(due + 1, Key::character('x'));
+    std::map<std::string, std::string> seen;
+    l.host.beforeKey = [&] {
+      if (!seen.empty() || l.host.timeOfDay() < due) return;
+      seen["clock"] = l.text(12, 7, 25);
+      seen["reminder"] = l.text(13, 1, 19);
+      seen["entry time"] = l.text(23, 6, 5);
+      seen["message"] = l.text(25, c.messageCol, static_cast<int>(c.message.size()));
+      seen["top right"] = l.text(1, 46, 35);
+    };
+    EXPECT_FALSE(l.runScreen());
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen["clock"], " 22 July 2026 - 12:00:10 ");
+    EXPECT_EQ(seen["reminder"], " 12:01  G3XYZ SKED ");
+    EXPECT_EQ(seen["entry time"], "12:00");
+    EXPECT_EQ(seen["message"], c.message);
+    if (std::string(c.form) == "help") {  // the multiplier window waits for the pager
+      EXPECT_NE(seen["top right"].find("Help"), std::string::npos) << seen["top right"];
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qz
 
@@ -511,14 +562,19 @@ TEST(LoggingScreenChecks, CommaListsTheLoggedCallsOfThePrefix) {
   EXPECT_EQ(l.text(23, 18, 2), "G3");  // the field keeps its text
 }
 
+// With the automatic check on, the pauses in typing that follow leave the
+// list alone: the text has been checked already.
 TEST(LoggingScreenChecks, DotListsTheCallsEndingInTheText) {
-  Logger l;
-  logSome(l);
-  l.config.autoCheck = 0;
-  EXPECT_FALSE(l.type("AB."));
-  EXPECT_EQ(windowTitle(l), " Suffix - A B ");
-  EXPECT_EQ(l.text(2, 3, 5), "dl1ab");
-  EXPECT_EQ(l.text(3, 3, 5), "     ");
+  for (int setting : {0, 1}) {
+    Logger l;
+    logSome(l);
+    l.config.autoCheck = setting;
+    l.host.idlePollLimit = 3000;  // a few of the editor's pauses, then the script ends
+    EXPECT_FALSE(l.type("AB."));
+    EXPECT_EQ(windowTitle(l), " Suffix - A B ") << setting;
+    EXPECT_EQ(l.text(2, 3, 5), "dl1ab") << setting;
+    EXPECT_EQ(l.text(3, 3, 5), "     ") << setting;
+  }
 }
 
 TEST(LoggingScreenChecks, AutomaticCheckOnThePauseInTyping) {

@@ -3,6 +3,7 @@
 // performed as typed commands.
 #include <gtest/gtest.h>
 
+#include "core/qso_record.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
 #include "logger/setup_questions.h"
@@ -36,6 +37,7 @@ struct Radio {
         if (c == "FA;") l.incoming += "FA" + std::string(digits) + ";";
         if (c == "MD;") l.incoming += "MD" + std::to_string(mode) + ";";
         if (c.size() == 14 && c.starts_with("FA")) hz = std::stol(c.substr(2, 11));
+        if (c.size() == 4 && c.starts_with("MD")) mode = c[2] - '0';
       }
     };
   }
@@ -132,6 +134,33 @@ TEST(RigCommands, NoPollWhileTheCallsignFieldHoldsText) {
   EXPECT_EQ(t.host.screen().text(23, 18, 2), "G3");
 }
 
+// The frequency shows on row 25, where the forms have their messages: the
+// radio is not asked while the help pager is open, the clock goes on.
+TEST(RigCommands, NoPollWhileTheHelpPagerIsOpen) {
+  RigScreen t;
+  t.run_("");
+  ASSERT_EQ(t.host.screen().text(25, 18, 9), "14.025.00");
+  const size_t asked = t.radio.commands.size();
+  const double later = t.host.timeOfDay() + 5;
+  t.host.pressExtended(scan::altLetter('h'));  // on the empty field
+  t.host.pressAt(later, Key::character('x')).pressAt(later + 1, Key::character('x'));
+  std::string row25, clock;
+  size_t askedMeanwhile = 0;
+  t.host.beforeKey = [&] {
+    if (!row25.empty() || t.host.timeOfDay() < later) return;
+    row25 = t.host.screen().text(25, 1, 35);
+    clock = t.host.screen().text(12, 22, 10);
+    askedMeanwhile = t.radio.commands.size() - asked;
+  };
+  EXPECT_FALSE(t.runScreen());
+  EXPECT_EQ(row25, " Page Up, Page Down or Esc to exit ");
+  EXPECT_EQ(askedMeanwhile, 0u);
+  const int s = static_cast<int>(later) % 86400;
+  char shown[32];
+  std::snprintf(shown, sizeof shown, " %02d:%02d:%02d ", s / 3600, s / 60 % 60, s % 60);
+  EXPECT_EQ(clock, shown);
+}
+
 TEST(RigCommands, TypedFrequencyTunesAndKeepsTheOldOne) {
   RigScreen t;
   t.radio.mode = 2;
@@ -219,6 +248,42 @@ TEST(RigCommands, QuickMemoryEntryTakesTheRadiosMode) {
   EXPECT_TRUE(t.rig.ownQsy());
 }
 
+// N1QM kept at 14 025 kHz on CW, the radio gone on to 7 010 kHz on USB: F10
+// and Enter tune it back, and the band and mode follow at once, so the QSO
+// is logged on 20 m CW with the call typed straight on. Later the radio's
+// own band changes are followed at the first poll again.
+TEST(RigCommands, RetrievedQuickMemoryEntryBringsItsBandAndMode) {
+  RigScreen t;
+  t.run_("");
+  ASSERT_EQ(t.run.band, 3);
+  t.run_("n1qm-");  // kept with the radio's frequency
+  ASSERT_EQ(t.ctx.quickMemory.count(), 1);
+  t.radio.hz = 7010000;
+  t.radio.mode = 2;
+  t.run_("x\b");  // a key and its erasure, then the field waits empty
+  ASSERT_EQ(t.run.band, 4);
+  ASSERT_EQ(t.run.modeText, "SSB");
+
+  t.host.pressExtended(scan::F10);
+  t.host.type("\r");  // retrieve: N1QM in the field
+  t.run_("\r1\reu5\r");
+  EXPECT_EQ(t.radio.hz, 14025000);
+  ASSERT_EQ(t.log.count(), 1);
+  EXPECT_EQ(t.log.record(1).substr(2, 4), "N1QM");
+  EXPECT_EQ(fieldOf(t.log.record(1), rec::Band), "3");
+  EXPECT_EQ(fieldOf(t.log.record(1), rec::Mode), "0");
+  EXPECT_EQ(t.radio.mode, 3);
+  EXPECT_EQ(t.run.band, 3);
+  EXPECT_EQ(t.host.screen().text(23, 1, 4), " 20m");
+
+  t.radio.hz = 7010000;
+  t.host.idlePollLimit += 1000;  // the script has run out: polls of the clock's own
+  RigClockWork(t.ctx);
+  RigClockWork(t.ctx);  // the frequency is asked every other poll
+  EXPECT_TRUE(t.rig.changePending());
+  EXPECT_EQ(t.rig.pendingCommand(), "B40");
+}
+
 // A typed number that is both an earlier QSO and a frequency of 160, 80 or 40 m:
 // with the radio linked the operator says which is meant.
 TEST(RigCommands, EditOrQsyAsksWhichANumberMeans) {
@@ -230,7 +295,9 @@ TEST(RigCommands, EditOrQsyAsksWhichANumberMeans) {
     t.host.type("1801\r");
     t.host.type(answer);
     if (std::string(answer) == "e")
-      t.host.type("\x1b" "G1ZZZ\r");  // the edit form over QSO 1801: a new callsign
+      t.host.type(
+          "\x1b"
+          "G1ZZZ\r");  // the edit form over QSO 1801: a new callsign
     t.run_("");
     const std::string file = t.dir.read("TEST.ALL");
     const std::string call1801 = file.substr((12 + 1800) * kRecordBytes + 2, 12);

@@ -39,12 +39,20 @@ RealHostOptions on(const FakeTerminalWindow& w) {
   return o;
 }
 
-TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
-  FakeTerminalWindow window(80, 25);
-  auto host = makeRealHost(on(window));
+// The real host on a terminal window, and a radio's serial line on a
+// pseudo-terminal pair whose far end the test writes and closes.
+struct HostAndRadio {
+  FakeTerminalWindow window{80, 25};
+  std::unique_ptr<Host> host = makeRealHost(on(window));
   PtyPair radio;
-  OpenFailure failure;
-  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  OpenFailure failure = OpenFailure::None;
+  std::unique_ptr<SerialLine> line =
+      openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+};
+
+TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
   ASSERT_TRUE(line) << static_cast<int>(failure);
 
   EXPECT_EQ(host->waitLineOrKey(*line, 0.05), Host::LineWait::Quiet);
@@ -62,12 +70,43 @@ TEST(LineWait, AKeyOrTheLineWhicheverComesFirst) {
   EXPECT_EQ(host->waitLineOrKey(*line, 30), Host::LineWait::Key);
 }
 
+// The tick's poll waits on a radio that never answers and a key ends that
+// wait: the key is handed out then, not after a wait worked out before the
+// tick (up to the next second, with the key unread meanwhile).
+TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
+  ASSERT_TRUE(line);
+  int ticks = 0;
+  long keySecond = -1;
+  Host::LineWait ended = Host::LineWait::Quiet;
+  host->setTick([&] {
+    // The first tick comes at any moment; the second just after a new second.
+    if (++ticks != 2) return;
+    keySecond = static_cast<long>(host->timeOfDay());
+    window.type("x");
+    ended = host->waitLineOrKey(*line, 0.3);
+  });
+  for (const bool byReadKey : {true, false}) {
+    ticks = 0;
+    keySecond = -1;
+    if (byReadKey) {
+      EXPECT_EQ(host->readKey(), Key::character('x'));
+    } else {
+      EXPECT_TRUE(host->waitForKey(5));
+    }
+    EXPECT_EQ(ended, Host::LineWait::Key);
+    EXPECT_EQ(static_cast<long>(host->timeOfDay()), keySecond)
+        << "the key waited for the next second";
+    if (!byReadKey) {
+      EXPECT_EQ(host->readKey(), Key::character('x'));
+    }
+  }
+}
+
 TEST(LineWait, ASerialLineKnowsItsDeviceHasGone) {
-  FakeTerminalWindow window(80, 25);
-  auto host = makeRealHost(on(window));
-  PtyPair radio;
-  OpenFailure failure;
-  auto line = openSerialPort(radio.name, LineSettings{9600, 'N', 8, 1}, failure);
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
   ASSERT_TRUE(line);
   EXPECT_TRUE(line->connected());
   close(radio.master);  // the other end goes, as an adapter pulled out

@@ -256,7 +256,7 @@ TEST(PartialCheck, SuperPartialTitleAndTheDatabaseLimit) {
   k.ctx.autoSetting = 2;
   PartialCheck(k.ctx, "K1A", CheckKind::Prefix);
   EXPECT_EQ(k.title(), " Super Partial - K 1 A ");
-  EXPECT_EQ(k.state.display, (std::vector<std::string>{"K1ABC       1", "K1ABD       0"}));
+  EXPECT_EQ(k.state.display, (std::vector<std::string>{"K1ABD       0", "K1ABC       1"}));
   PartialCheck(k.ctx, "K1", CheckKind::Prefix);  // the "K1" block is too large
   EXPECT_EQ(k.title(), " Prefix - K 1 ");
   EXPECT_EQ(k.state.display, std::vector<std::string>{"K1ABD       0"});
@@ -267,6 +267,28 @@ TEST(PartialCheck, SuperPartialTitleAndTheDatabaseLimit) {
   k.state.oneShot = true;
   PartialCheck(k.ctx, "K1A", CheckKind::Prefix);
   EXPECT_EQ(k.title(), " Super Partial - K 1 A ");
+}
+
+// More database calls than the window has places: the calls of the log are
+// listed first (a call in both, once, as the log's), the database's after.
+TEST(PartialCheck, TheLogsCallsComeBeforeTheDatabases) {
+  Checker k;
+  commit(k.log, "G4YUL", k20, kCw);
+  commit(k.log, "G4ZZZ", k15, kCw);
+  std::vector<std::string> calls{"G4YUL"};
+  for (int i = 0; i < 40; ++i)
+    calls.push_back("G4" + std::string(1, 'A' + i / 26) + std::string(1, 'A' + i % 26));
+  k.database(databaseOf(calls));
+  k.ctx.autoSetting = 2;
+  PartialCheck(k.ctx, "G4", CheckKind::Prefix);
+  EXPECT_EQ(k.title(), " Super Partial - G 4 ");
+  ASSERT_EQ(k.state.display.size(), kMaxShown);
+  EXPECT_EQ(k.state.display[0], "G4YUL       0");
+  EXPECT_EQ(k.state.display[1], "G4ZZZ       1");
+  EXPECT_EQ(k.state.display[2], "G4AA        1");
+  EXPECT_EQ(k.state.display[31], "G4BD        1");
+  EXPECT_EQ(k.cell(1), "g4yul");
+  EXPECT_EQ(k.cell(2), "G4ZZZ");
 }
 
 TEST(PartialCheck, MissingDatabaseShowsItsMessageAndTheLogMatches) {
