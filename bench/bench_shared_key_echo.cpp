@@ -28,7 +28,8 @@ bench::KeyEchoSetup serverRunning() {
   return {"KeyEcho_SharedLogServerRunning",
           [](const fs::path& folder) {
             auto server = std::make_shared<qz::test::NatsServer>(folder / "server");
-            if (!server->start()) throw std::runtime_error("nats-server did not start (Debian's nats-server)");
+            if (!server->start())
+              throw std::runtime_error("nats-server did not start (Debian's nats-server)");
             sharingFiles(folder, server->port());
             return std::shared_ptr<void>(server);
           },

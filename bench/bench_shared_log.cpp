@@ -33,14 +33,21 @@ const qz::Date kToday{22, 7, 2026};
 
 struct Server {
   fs::path dir = fs::temp_directory_path() / ("bench_shared_" + std::to_string(::getpid()));
+  // QZ_BENCH_SERVER_STORE puts the server's store elsewhere (another disk,
+  // /dev/shm), to tell its writes apart from the commit's own.
+  fs::path store =
+      (std::getenv("QZ_BENCH_SERVER_STORE") ? fs::path(std::getenv("QZ_BENCH_SERVER_STORE"))
+                                            : dir) /
+      ("server" + std::to_string(::getpid()));
   std::unique_ptr<qz::test::NatsServer> server;
   Server() {
     fs::remove_all(dir);
-    server = std::make_unique<qz::test::NatsServer>(dir / "server");
+    server = std::make_unique<qz::test::NatsServer>(store);
     if (!server->start()) server.reset();
   }
   ~Server() {
     server.reset();
+    fs::remove_all(store);
     fs::remove_all(dir);
   }
 };
@@ -50,7 +57,8 @@ Server& server() {
   return s;
 }
 
-std::unique_ptr<qz::SharedLog> station(const std::string& contest, char letter, const fs::path& folder) {
+std::unique_ptr<qz::SharedLog> station(const std::string& contest, char letter,
+                                       const fs::path& folder) {
   fs::create_directories(folder);
   qz::ShareLinkOptions o;
   o.server = server().server->url();
@@ -58,7 +66,8 @@ std::unique_ptr<qz::SharedLog> station(const std::string& contest, char letter, 
   o.subjects = qz::ShareSubjects(contest);
   o.presenceSubject = qz::SharePresenceSubject(contest, letter);
   o.presenceAnswer = std::string(1, letter) + " " + folder.string();
-  auto log = std::make_unique<qz::SharedLog>(contest, letter, qz::openSharedLogLink(o), folder.string());
+  auto log =
+      std::make_unique<qz::SharedLog>(contest, letter, qz::openSharedLogLink(o), folder.string());
   return log;
 }
 
@@ -131,10 +140,10 @@ void commits(benchmark::State& state, bool shared) {
       lines[0] = qz::formatHeader(header);
       share->headWritten(lines);
     }
-  }
-  if (share) {
+    // The hand-over to the line, which the logger makes once the commit is
+    // over, is timed on its own (BM_HandOver); both variants pause alike.
     state.PauseTiming();
-    share->pump();
+    if (share) share->flush();
     state.ResumeTiming();
   }
 }
@@ -145,6 +154,28 @@ BENCHMARK(BM_CommitSharingOff)->Unit(benchmark::kMicrosecond)->UseRealTime()->It
 BENCHMARK(BM_CommitSharingOn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 BENCHMARK(BM_CommitSharingOff)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
 BENCHMARK(BM_CommitSharingOn)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1000);
+
+// The hand-over after a commit: one QSO and the head encoded and queued for
+// the line's thread.
+void BM_HandOver(benchmark::State& state) {
+  if (!server().server) {
+    state.SkipWithError("nats-server could not be started (Debian's nats-server)");
+    return;
+  }
+  auto a = station("HANDOVER", 'A', server().dir / "hand");
+  until(*a, [&] { return a->online(); });
+  const qz::ContestLog log = bench::buildLog(1000);
+  std::vector<std::string> lines = head();
+  int n = 0;
+  for (auto _ : state) {
+    ++n;
+    a->qsoWritten(n, log.record((n - 1) % 1000 + 1));
+    lines[0] = qz::formatHeader(qz::ContestHeader{0, n});
+    a->headWritten(lines);
+    a->flush();
+  }
+}
+BENCHMARK(BM_HandOver)->Unit(benchmark::kMicrosecond)->Iterations(1000);
 
 // From the hand-over at A to the QSO received at B (B waiting on the line as
 // the logger's key wait does), one QSO at a time.
@@ -168,6 +199,7 @@ void BM_CommitAtAShownAtB(benchmark::State& state) {
     const std::string record = qz::LogQso(log, e, bench::kOwn).record;
     const auto t0 = Clock::now();
     a->qsoWritten(++n, record);
+    a->flush();
     const bool arrived = until(*b, [&] {
       auto it = b->others().find('A');
       return it != b->others().end() && it->second.count(n) == 1;
@@ -202,7 +234,8 @@ void BM_CatchUpOf11000(benchmark::State& state) {
   {
     auto a = station("CATCHUP", 'A', server().dir / "catchA");
     a->start(lines);
-    if (!until(*a, [&] { return a->online() && a->toSend() == 0; }, 120)) {
+    if (!until(
+            *a, [&] { return a->online() && a->toSend() == 0; }, 120)) {
       state.SkipWithError("the 11,000 QSOs were not all acknowledged");
       return;
     }

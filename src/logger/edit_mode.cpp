@@ -330,7 +330,10 @@ void writeChanged(LoggingContext& ctx, const std::vector<int>& changed) {
   if (!records.empty())
     writeWithRetry(ctx.host, ctx.file.path(),
                    [&](std::string& error) { return ctx.file.writeRecords(records, error); });
-  if (ctx.share) ShareEdited(ctx, changed);
+  if (ctx.share) {
+    ShareEdited(ctx, changed);
+    ShareFlush(ctx);
+  }
 }
 
 // Another station's QSO is edited at that station, which owns its record.

@@ -113,6 +113,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
     switch (outcome.kind) {
       case EntryOutcome::Qso:
         if (!CommitQso(ctx)) return LoopExit::LimitReached;
+        ShareFlush(ctx);  // the commit is over: now it goes to the other stations
         break;
       case EntryOutcome::NewEntry:
         break;

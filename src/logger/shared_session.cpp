@@ -161,6 +161,7 @@ void MergeSharedLog(LoggingContext& ctx) {
     share.own[static_cast<size_t>(n)] = record;
     share.log->qsoWritten(n, record);
   }
+  share.log->flush();
 }
 
 void ShareCommitted(LoggingContext& ctx, const std::string& record, const std::string& header) {
@@ -216,6 +217,10 @@ int SharePlaceOf(const LoggingContext& ctx, int number) {
   for (size_t p = 1; p < share.stations.size(); ++p)
     if (share.stations[p] == ' ' && share.numbers[p] == number) return static_cast<int>(p);
   return 0;
+}
+
+void ShareFlush(LoggingContext& ctx) {
+  if (ctx.share) ctx.share->log->flush();
 }
 
 void SharePoll(LoggingContext& ctx) {

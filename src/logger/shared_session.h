@@ -61,6 +61,10 @@ char ShareStationAt(const LoggingContext& ctx, int place);
 // The place of this station's QSO number in the log; 0 when there is none.
 int SharePlaceOf(const LoggingContext& ctx, int number);
 
+// Hands this station's QSOs written since the last time to the line; the
+// loop calls it once a commit is over.
+void ShareFlush(LoggingContext& ctx);
+
 // Takes what the line brought; merges and redraws when the screen is at a
 // point where the log may change under it (the callsign field, no edit).
 void SharePoll(LoggingContext& ctx);

@@ -92,7 +92,6 @@ void SharedLog::send(int number, const std::string& record) {
     q.revision = static_cast<int>(hashOf(record) % 999999) + 1;
   } else {
     q.revision = ledger_[static_cast<size_t>(number)].revision;
-    sent_[number] = record;
   }
   link_->publish(ShareSubject(contest_, station_, number), ShareMessageId(q), EncodeSharedQso(q));
 }
@@ -109,9 +108,10 @@ void SharedLog::writeLedger(int number, bool sync) {
 }
 
 void SharedLog::start(const std::vector<std::string>& ownLines) {
-  send(0, headText(ownLines));
   for (size_t i = kFirstQsoLine - 1; i < ownLines.size(); ++i)
     qsoWritten(static_cast<int>(i) - (kFirstQsoLine - 2), ownLines[i]);
+  headWritten(ownLines);
+  flush();
 }
 
 void SharedLog::qsoWritten(int number, const std::string& record) {
@@ -130,11 +130,23 @@ void SharedLog::qsoWritten(int number, const std::string& record) {
   } else if (l.acknowledged >= l.revision) {
     return;
   }
-  send(number, record);
+  unsent_.emplace_back(number, record);
 }
 
 void SharedLog::headWritten(const std::vector<std::string>& head) {
-  if (refusal_.empty()) send(0, headText(head));
+  if (refusal_.empty()) unsentHead_ = headText(head);
+}
+
+void SharedLog::flush() {
+  if (!refusal_.empty()) {
+    unsent_.clear();
+    unsentHead_.clear();
+    return;
+  }
+  for (const auto& [number, record] : unsent_) send(number, record);
+  unsent_.clear();
+  if (!unsentHead_.empty()) send(0, unsentHead_);
+  unsentHead_.clear();
 }
 
 int SharedLog::toSend() const {
@@ -217,6 +229,7 @@ void SharedLog::settle(double seconds) {
 }
 
 bool SharedLog::pump() {
+  flush();
   std::map<char, bool> touched;
   for (const ShareEvent& e : link_->takeEvents()) {
     switch (e.kind) {

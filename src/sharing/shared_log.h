@@ -33,10 +33,14 @@ class SharedLog {
   // (and the head) the server has not acknowledged in its present form is sent.
   void start(const std::vector<std::string>& ownLines);
   // A QSO of this station is on disk in its contest file as record (54
-  // characters): a new one, or a new revision of an earlier one.
+  // characters): a new one, or a new revision of an earlier one. It goes to
+  // the line at the next flush, so that a commit never waits on the hand-over.
   void qsoWritten(int number, const std::string& record);
-  // The file's header and station lines as they are now on disk (twelve lines).
+  // The file's header and station lines as they are now on disk (twelve
+  // lines); only the latest goes out.
   void headWritten(const std::vector<std::string>& head);
+  // Hands what was written since the last flush to the line.
+  void flush();
 
   // Takes what the line has brought: acknowledgements, the other stations'
   // QSOs (into their mirrors, durably), the state of the line. True when the
@@ -82,8 +86,9 @@ class SharedLog {
   std::unique_ptr<SharedLogLink> link_;
   std::string ledgerPath_;
   int ledgerFd_ = -1;
-  std::vector<Ledger> ledger_{Ledger{}};  // by QSO number; 0 the head
-  std::map<int, std::string> sent_;       // own records by number, as last sent
+  std::vector<Ledger> ledger_{Ledger{}};             // by QSO number; 0 the head
+  std::vector<std::pair<int, std::string>> unsent_;  // written, not yet handed to the line
+  std::string unsentHead_;
   bool online_ = false;
   bool caughtUp_ = false;
   bool offlineSeen_ = false;
