@@ -267,7 +267,7 @@ class NatsLink : public SharedLogLink {
       Outgoing next;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait_for(lock, std::chrono::milliseconds(250),
+        changed_.wait_for(lock, std::chrono::milliseconds(1000),
                           [this] { return stopping_ || !outgoing_.empty(); });
         if (stopping_) break;
         if (outgoing_.empty()) continue;
