@@ -1,8 +1,10 @@
 // Two real loggers in real terminals sharing one log through a real server:
 // a QSO typed at A is shown at B with A's letter; with the server away A logs
-// on and says how many QSOs wait to be sent, and they arrive once it is back.
+// on and says how many QSOs wait to be sent; killed then, A sends them when
+// it is started again and the server is back, each once.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 
@@ -15,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SharedLogInTmux, AQsoAtAIsShownAtBAndTheOfflineMarkerCounts) {
+TEST(SharedLogInTmux, QsosReachTheOtherStationThroughAnOutageAndAKill) {
   if (!test::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
   if (!test::NatsServer::installed()) GTEST_SKIP() << "nats-server is not installed";
   test::TempDir dir;
@@ -45,9 +47,20 @@ TEST(SharedLogInTmux, AQsoAtAIsShownAtBAndTheOfflineMarkerCounts) {
   ASSERT_TRUE(a.waitForEntry(3)) << a.tmux().pane();
   EXPECT_TRUE(a.waitForText(15, 2, "shared log offline, 1 QSO to send", 20)) << a.tmux().pane();
 
+  // Killed between its commit and its publish: the QSO is in A's file only.
+  ASSERT_TRUE(a.kill(SIGKILL));
   ASSERT_TRUE(server.start());
+  test::LoggerInTmux again(dir.path() / "A", "team");
+  ASSERT_TRUE(again.started());
+  ASSERT_TRUE(again.openContest(3, failedAt)) << failedAt;
   EXPECT_TRUE(b.waitForText(21, 17, "AEA8AB", 30)) << b.tmux().pane();
-  EXPECT_TRUE(a.waitForText(15, 2, "          ", 30)) << a.tmux().pane();
+  EXPECT_TRUE(again.waitForText(15, 2, "          ", 30)) << again.tmux().pane();
+  // Nothing lost, nothing doubled: B holds A's two QSOs, once each.
+  again.tmux().sendText(test::QsoKeys{"ea8cd", "9", "4"}.keys());
+  EXPECT_TRUE(b.waitForText(21, 17, "AEA8CD", 30)) << b.tmux().pane();
+  EXPECT_EQ(b.text(19, 17, 7), "AEA8ZZ ") << b.tmux().pane();
+  EXPECT_EQ(b.text(20, 17, 7), "AEA8AB ") << b.tmux().pane();
+  EXPECT_EQ(b.text(18, 17, 7), "       ") << b.tmux().pane();
 }
 
 }  // namespace
