@@ -101,11 +101,13 @@ void commits(benchmark::State& state, bool shared) {
   fs::create_directories(folder);
   const std::string path = (folder / "COMMIT.ALL").string();
   std::unique_ptr<qz::SharedLog> share = shared ? station("COMMIT", 'A', folder) : nullptr;
-  if (share) until(*share, [&] { return share->online(); });
+  if (share) {
+    share->start(head());
+    until(*share, [&] { return share->online(); });
+  }
   qz::ContestLog log;
   qz::ContestFile file;
   qz::OperatingTime time{qz::ContestHeader{}};
-  std::vector<std::string> lines = head();
   std::string error;
   auto reset = [&] {
     log = start;
@@ -137,8 +139,7 @@ void commits(benchmark::State& state, bool shared) {
     }
     if (share) {
       share->qsoWritten(log.count(), logged.record);
-      lines[0] = qz::formatHeader(header);
-      share->headWritten(lines);
+      share->headerWritten(qz::formatHeader(header));
     }
     // The hand-over to the line, which the logger makes once the commit is
     // over, is timed on its own (BM_HandOver); both variants pause alike.
@@ -165,13 +166,11 @@ void BM_HandOver(benchmark::State& state) {
   auto a = station("HANDOVER", 'A', server().dir / "hand");
   until(*a, [&] { return a->online(); });
   const qz::ContestLog log = bench::buildLog(1000);
-  std::vector<std::string> lines = head();
   int n = 0;
   for (auto _ : state) {
     ++n;
     a->qsoWritten(n, log.record((n - 1) % 1000 + 1));
-    lines[0] = qz::formatHeader(qz::ContestHeader{0, n});
-    a->headWritten(lines);
+    a->headerWritten(qz::formatHeader(qz::ContestHeader{0, n}));
     a->flush();
   }
 }

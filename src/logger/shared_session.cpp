@@ -111,7 +111,6 @@ bool StartSharing(LoggingContext& ctx, ShareSession& share, double waitSeconds) 
   const std::vector<std::string> lines = fileLines(ctx.file.path());
   share.own.assign(1, std::string());
   for (size_t i = kFirstQsoLine - 1; i < lines.size(); ++i) share.own.push_back(lines[i]);
-  share.head.assign(lines.begin(), lines.begin() + std::min<size_t>(lines.size(), kHeadLines));
   log.start(lines);
   ctx.share = &share;
   MergeSharedLog(ctx);
@@ -173,10 +172,7 @@ void ShareCommitted(LoggingContext& ctx, const std::string& record, const std::s
   share.stations.push_back(' ');
   share.numbers.push_back(n);
   share.log->qsoWritten(n, record);
-  if (!share.head.empty()) {
-    share.head[0] = header;
-    share.log->headWritten(share.head);
-  }
+  share.log->headerWritten(header);
   // Merged while the QSO was typed, or logged at an earlier time than the
   // last one: the whole entry is scored again.
   if (share.behind || share.mergedDuringEntry || !inOrder) MergeSharedLog(ctx);

@@ -21,8 +21,7 @@ struct ShareSession {
   // Per place in the log in memory (element 0 unused): the station and its number.
   std::vector<char> stations{' '};
   std::vector<int> numbers{0};
-  std::vector<std::string> head;  // the file's header and station lines
-  bool behind = false;            // other stations' QSOs came since the log was last merged
+  bool behind = false;  // other stations' QSOs came since the log was last merged
   bool mergedDuringEntry = false;
   std::string marker;  // the status-line text shown last
 };

@@ -108,6 +108,13 @@ class NatsLink : public SharedLogLink {
     if (last) self->caughtUp();
   }
 
+  // A line that came back between two looks of the thread is noticed too.
+  static void onReconnected(natsConnection*, void* closure) {
+    auto* self = static_cast<NatsLink*>(closure);
+    self->lineLost_ = true;
+    self->changed_.notify_all();
+  }
+
   // Another station asking whether this letter is taken gets this station's answer.
   static void onPresence(natsConnection* nc, natsSubscription*, natsMsg* msg, void* closure) {
     auto* self = static_cast<NatsLink*>(closure);
@@ -127,6 +134,7 @@ class NatsLink : public SharedLogLink {
     natsOptions_SetReconnectWait(opts, 250);
     natsOptions_SetPingInterval(opts, 2000);
     natsOptions_SetMaxPingsOut(opts, 2);
+    natsOptions_SetReconnectedCB(opts, onReconnected, this);
     natsStatus s = natsConnection_Connect(&nc_, opts);
     natsOptions_Destroy(opts);
     if (s != NATS_OK) {
@@ -134,6 +142,14 @@ class NatsLink : public SharedLogLink {
       return false;
     }
     return true;
+  }
+
+  void dropStream() {
+    if (stream_) natsSubscription_Destroy(stream_);
+    stream_ = nullptr;
+    if (js_) jsCtx_Destroy(js_);
+    js_ = nullptr;
+    ready_ = false;
   }
 
   void disconnect() {
@@ -256,8 +272,17 @@ class NatsLink : public SharedLogLink {
       }
       if (natsConnection_Status(nc_) != NATS_CONN_STATUS_CONNECTED) {
         setOnline(false, "the server has gone away");
+        lineLost_ = true;
         if (idle(100)) break;
         continue;
+      }
+      if (lineLost_ && nothingToSend()) {
+        // Back, perhaps through another server of a cluster: once this
+        // station's own QSOs are out, the stream is followed again from its
+        // start, rather than when the old consumer is found gone (what
+        // comes twice is taken once).
+        lineLost_ = false;
+        dropStream();
       }
       if (!ready_ && !setUp()) {
         if (idle(500)) break;
@@ -296,16 +321,15 @@ class NatsLink : public SharedLogLink {
       // Not stored: sent again once the server answers. A stream that has
       // gone (a server started afresh) is made again first.
       setOnline(false, "the server did not store a QSO");
-      if (s == NATS_NO_RESPONDERS || jerr != 0) {
-        if (stream_) natsSubscription_Destroy(stream_);
-        stream_ = nullptr;
-        if (js_) jsCtx_Destroy(js_);
-        js_ = nullptr;
-        ready_ = false;
-      }
+      if (s == NATS_NO_RESPONDERS || jerr != 0) dropStream();
       if (idle(200)) break;
     }
     disconnect();
+  }
+
+  bool nothingToSend() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return outgoing_.empty();
   }
 
   bool stopping() {
@@ -326,6 +350,7 @@ class NatsLink : public SharedLogLink {
   natsSubscription* stream_ = nullptr;
   natsSubscription* presence_ = nullptr;
   bool ready_ = false;
+  std::atomic<bool> lineLost_{false};
   int state_ = -1;  // not yet known, 0 offline, 1 online
   bool refused_ = false;
   std::atomic<bool> caughtUpPosted_{false};

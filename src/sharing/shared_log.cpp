@@ -134,19 +134,26 @@ void SharedLog::qsoWritten(int number, const std::string& record) {
 }
 
 void SharedLog::headWritten(const std::vector<std::string>& head) {
-  if (refusal_.empty()) unsentHead_ = headText(head);
+  head_ = headText(head);
+  headUnsent_ = true;
+}
+
+void SharedLog::headerWritten(const std::string& header) {
+  if (head_.size() != static_cast<size_t>(kHeadLines) * kRecordLength) return;
+  head_.replace(0, kRecordLength, header.substr(0, kRecordLength));
+  headUnsent_ = true;
 }
 
 void SharedLog::flush() {
   if (!refusal_.empty()) {
     unsent_.clear();
-    unsentHead_.clear();
+    headUnsent_ = false;
     return;
   }
   for (const auto& [number, record] : unsent_) send(number, record);
   unsent_.clear();
-  if (!unsentHead_.empty()) send(0, unsentHead_);
-  unsentHead_.clear();
+  if (headUnsent_) send(0, head_);
+  headUnsent_ = false;
 }
 
 int SharedLog::toSend() const {

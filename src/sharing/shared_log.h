@@ -39,6 +39,8 @@ class SharedLog {
   // The file's header and station lines as they are now on disk (twelve
   // lines); only the latest goes out.
   void headWritten(const std::vector<std::string>& head);
+  // After a commit only the header changes (line 1, 54 characters).
+  void headerWritten(const std::string& header);
   // Hands what was written since the last flush to the line.
   void flush();
 
@@ -88,7 +90,8 @@ class SharedLog {
   int ledgerFd_ = -1;
   std::vector<Ledger> ledger_{Ledger{}};             // by QSO number; 0 the head
   std::vector<std::pair<int, std::string>> unsent_;  // written, not yet handed to the line
-  std::string unsentHead_;
+  std::string head_;  // the file's twelve head lines, one after the other
+  bool headUnsent_ = false;
   bool online_ = false;
   bool caughtUp_ = false;
   bool offlineSeen_ = false;
