@@ -94,9 +94,12 @@ bool StartSharing(LoggingContext& ctx, ShareSession& share, double waitSeconds) 
     Screen& s = ctx.host.screen();
     const std::string who = log.refusal().substr(0, log.refusal().find(' '));
     s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+    const std::string letter(1, log.station());
     s.put(25, 2,
-          "Station " + std::string(1, log.station()) + " is already logging this contest on " +
-              who + " - set another QZ_NODE",
+          log.refusal().rfind("the server holds", 0) == 0
+              ? "The server holds other QSOs of station " + letter + " - set another QZ_NODE"
+              : "Station " + letter + " is already logging this contest on " + who +
+                    " - set another QZ_NODE",
           ctx.colours.messageFg, ctx.colours.messageBg);
     ErrorBeep(ctx.host, ctx.soundOn);
     ctx.host.pause(5);

@@ -119,7 +119,16 @@ void SharedLog::qsoWritten(int number, const std::string& record) {
   if (static_cast<int>(ledger_.size()) <= number) ledger_.resize(static_cast<size_t>(number) + 1);
   Ledger& l = ledger_[static_cast<size_t>(number)];
   const unsigned h = hashOf(record);
-  if (l.revision == 0) {
+  auto inStream = ownRevisionsInStream_.find(number);
+  if (l.revision == 0 && inStream != ownRevisionsInStream_.end()) {
+    // Known to the stream already (a file rebuilt from it, a lost ledger):
+    // its revisions go on from the stream's, so no id is given twice.
+    const int revision = inStream->second;
+    const bool same = hashOf(ownInStream_[number]) == h;
+    l = {same ? revision : revision + 1, same ? revision : 0, h};
+    writeLedger(number, true);
+    if (same) return;
+  } else if (l.revision == 0) {
     l = {1, 0, h};  // a new QSO: written to the ledger once acknowledged
   } else if (l.hash != h) {
     // A new revision is durable before it goes out: a crash after the send
@@ -150,6 +159,9 @@ void SharedLog::flush() {
     headUnsent_ = false;
     return;
   }
+  // Nothing goes out before the stream has been read through: what it holds
+  // of this letter is checked against this station's own first.
+  if (!caughtUp_) return;
   for (const auto& [number, record] : unsent_) send(number, record);
   unsent_.clear();
   if (headUnsent_) send(0, head_);
@@ -179,10 +191,23 @@ void SharedLog::receive(const ShareEvent& e, std::map<char, bool>& touched) {
   std::optional<SharedQso> q = DecodeSharedQso(e.subject, e.data);
   if (!q) return;  // not a message of this logger: nothing of it is taken
   if (q->station == station_) {
-    if (q->number == 0)
+    if (q->number == 0) {
       ownHeadInStream_ = q->record;
-    else
-      ownInStream_[q->number] = q->record;
+      return;
+    }
+    // The stream holds a QSO of this letter that this station never wrote:
+    // another computer logs under it (a replacement started away from the
+    // server). Nothing more is sent, so that neither overwrites the other.
+    const int n = q->number;
+    if (n < static_cast<int>(ledger_.size()) && ledger_[static_cast<size_t>(n)].revision > 0 &&
+        q->revision >= ledger_[static_cast<size_t>(n)].revision &&
+        hashOf(q->record) != ledger_[static_cast<size_t>(n)].hash && refusal_.empty()) {
+      refusal_ = "the server holds other QSOs of letter " + std::string(1, station_);
+      online_ = false;
+    }
+    ownInStream_[n] = q->record;
+    int& revision = ownRevisionsInStream_[n];
+    revision = std::max(revision, q->revision);
     return;
   }
   if (q->number == 0) {
@@ -236,7 +261,6 @@ void SharedLog::settle(double seconds) {
 }
 
 bool SharedLog::pump() {
-  flush();
   std::map<char, bool> touched;
   for (const ShareEvent& e : link_->takeEvents()) {
     switch (e.kind) {
@@ -269,6 +293,7 @@ bool SharedLog::pump() {
       if (behind) writeMirror(letter);
     mirrorsBehind_.clear();
   }
+  flush();
   return !touched.empty();
 }
 

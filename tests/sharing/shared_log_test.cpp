@@ -308,6 +308,31 @@ TEST_F(SharedLogTest, AReplacementComputerGetsItsFileBackByteForByte) {
   EXPECT_EQ(fieldOf(replacement->fileLines().back(), rec::QsoNumber), "0003");
 }
 
+TEST_F(SharedLogTest, AReplacementStartedAwayFromTheServerOverwritesNothing) {
+  auto a = station('A'), b = station('B');
+  ASSERT_TRUE(a->start());
+  ASSERT_TRUE(b->start());
+  a->logQso("G3AAA", "EU005", 12, 0);
+  ASSERT_TRUE(eventually({a.get(), b.get()}, [&] { return b->log.count() == 1; }));
+  const std::string original = b->log.record(1);
+  a->stop();
+  fs::remove_all(a->dir);
+  a.reset();
+
+  server->stop();
+  auto replacement = station('A');
+  ASSERT_TRUE(replacement->start(1));
+  replacement->logQso("G4ZZZ", "", 13, 0);  // its own QSO 1, not the stream's
+  ASSERT_TRUE(server->start());
+  EXPECT_TRUE(eventually(
+      {replacement.get(), b.get()},
+      [&] { return row(*replacement, 15).find("shared log off") != std::string::npos; }, 20))
+      << row(*replacement, 15);
+  b->poll();
+  EXPECT_EQ(b->log.record(1), original);
+  EXPECT_EQ(b->log.count(), 1);
+}
+
 TEST_F(SharedLogTest, ASecondStationWithTheSameLetterIsRefused) {
   auto a = station('A');
   ASSERT_TRUE(a->start());
