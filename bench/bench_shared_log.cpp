@@ -259,6 +259,30 @@ void BM_CatchUpOf11000(benchmark::State& state) {
 }
 BENCHMARK(BM_CatchUpOf11000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The log in memory made again from every station's records, as a late
+// arrival makes it: 11,000 QSOs of two stations merged in time order, scored
+// from scratch and indexed.
+void BM_MergeOf11000(benchmark::State& state) {
+  const qz::ContestLog a = bench::buildLog(qz::kQsoLimit / 2, 1),
+                       b = bench::buildLog(qz::kQsoLimit / 2, 2);
+  qz::StationRecords stations;
+  for (int q = 1; q <= a.count(); ++q) stations['A'][q] = a.record(q);
+  for (int q = 1; q <= b.count(); ++q) stations['B'][q] = b.record(q);
+  qz::RescoreRules rules;
+  rules.own = bench::kOwn;
+  rules.countryKeyOf = [](const std::string&) { return std::string("EU:G"); };
+  for (auto _ : state) {
+    std::vector<qz::MergedQso> merged = qz::MergeStations(stations);
+    qz::ScoreMerged(merged, rules);
+    std::vector<std::string> records;
+    for (qz::MergedQso& q : merged) records.push_back(std::move(q.record));
+    qz::ContestLog log;
+    qz::LoadRecords(log, records);
+    benchmark::DoNotOptimize(log.totals.points);
+  }
+}
+BENCHMARK(BM_MergeOf11000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

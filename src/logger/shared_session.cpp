@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -128,10 +129,76 @@ void StopSharing(LoggingContext& ctx) {
   ctx.share = nullptr;
 }
 
+namespace {
+
+// The other stations' QSOs that came since the last merge, when each is new
+// and later than every QSO in memory (the usual case while all are on the
+// line): they are scored as the loop scores a commit, at the end of the log,
+// which is what scoring the whole log from scratch gives them. False, with
+// nothing changed, when a merge from scratch is needed.
+bool appendArrivals(LoggingContext& ctx) {
+  ShareSession& share = *ctx.share;
+  std::vector<MergedQso> arrivals;
+  for (const auto& [letter, records] : share.log->others()) {
+    const auto had = share.merged.find(letter);
+    for (const auto& [number, record] : records) {
+      if (had != share.merged.end()) {
+        auto it = had->second.find(number);
+        if (it != had->second.end()) {
+          if (it->second != record) return false;  // a new revision
+          continue;
+        }
+      }
+      arrivals.push_back({letter, number, record});
+    }
+  }
+  std::stable_sort(arrivals.begin(), arrivals.end(), [](const MergedQso& a, const MergedQso& b) {
+    const std::string x = RecordTimeKey(a.record), y = RecordTimeKey(b.record);
+    if (x != y) return x < y;
+    return a.station != b.station ? a.station < b.station : a.number < b.number;
+  });
+  const std::string tail = ctx.log.count() ? RecordTimeKey(ctx.log.record(ctx.log.count())) : "";
+  if (arrivals.empty() || RecordTimeKey(arrivals.front().record) <= tail ||
+      ctx.log.count() + static_cast<int>(arrivals.size()) > kQsoLimit)
+    return false;
+  const RescoreRules rules = rescoreRulesOf(ctx);
+  for (MergedQso& q : arrivals) {
+    std::string call(fieldOf(q.record, rec::Call));
+    while (!call.empty() && call.back() == ' ') call.pop_back();
+    if (call.size() < 3) return false;  // not checked for dupes as typed: the full rules decide
+  }
+  for (MergedQso& q : arrivals) {
+    std::string r = q.record;
+    std::string call(fieldOf(r, rec::Call));
+    while (!call.empty() && call.back() == ' ') call.pop_back();
+    const int band = r[1] - '0', mode = r[0] == '0' ? 1 : 2;
+    const std::string iota(fieldOf(r, rec::Iota));
+    const bool dupe = DupeCheck(ctx.log, call, band, mode, true).dupe;
+    const bool mult = !dupe && NewMult(ctx.log, iota, band, mode);
+    const int points = std::clamp(QsoPoints(rules.countryKeyOf(call), iota, rules.own), 0, 99);
+    const char digits[3] = {static_cast<char>('0' + points / 10),
+                            static_cast<char>('0' + points % 10), 0};
+    setField(r, rec::Dupe, dupe ? "D" : " ");
+    setField(r, rec::Mult, mult ? "M" : " ");
+    setField(r, rec::Points, digits);
+    AddStoredQso(ctx.log, r);
+    share.stations.push_back(q.station);
+    share.numbers.push_back(q.number);
+    share.merged[q.station][q.number] = q.record;
+  }
+  ctx.log.nextQso = static_cast<int>(share.own.size());
+  share.behind = false;
+  return true;
+}
+
+}  // namespace
+
 void MergeSharedLog(LoggingContext& ctx) {
+  if (ctx.share->behind && appendArrivals(ctx)) return;
   ShareSession& share = *ctx.share;
   const char me = share.log->station();
   StationRecords all = share.log->others();
+  share.merged = all;
   std::map<int, std::string>& mine = all[me];
   for (size_t n = 1; n < share.own.size(); ++n) mine[static_cast<int>(n)] = share.own[n];
   std::vector<MergedQso> merged = MergeStations(all);

@@ -21,6 +21,8 @@ struct ShareSession {
   // Per place in the log in memory (element 0 unused): the station and its number.
   std::vector<char> stations{' '};
   std::vector<int> numbers{0};
+  // The other stations' records in the log in memory, as they were received.
+  StationRecords merged;
   bool behind = false;  // other stations' QSOs came since the log was last merged
   bool mergedDuringEntry = false;
   std::string marker;  // the status-line text shown last
