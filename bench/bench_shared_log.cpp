@@ -6,7 +6,8 @@
 //    log in memory (median and 99th percentile as counters);
 //  - the catch-up of a replacement computer: 11,000 QSOs of its letter and
 //    the other stations' read from the stream, its file and mirrors written,
-//    and the log merged and scored.
+//    and the log merged and scored;
+//  - the merge from scratch of 11,000 QSOs of two stations.
 #include <benchmark/benchmark.h>
 #include <poll.h>
 
