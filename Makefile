@@ -1,5 +1,5 @@
 # Thin wrapper over the CMake presets.
-.PHONY: deps build run test asan bench install deb clean
+.PHONY: deps build run test asan fuzz bench install deb clean
 
 PREFIX ?= /usr/local
 
@@ -20,6 +20,13 @@ asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+
+# Each fuzz target for FUZZ_SECONDS (make fuzz FUZZ_SECONDS=3600 for longer runs).
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	for b in build/fuzz/fuzz/fuzz_*; do sh fuzz/run.sh $${b##*/fuzz_} $(FUZZ_SECONDS) || exit 1; done
 
 bench: build
 	for b in build/default/bench/bench_*; do $$b; done

@@ -4,11 +4,9 @@ set -e
 packages="build-essential cmake ninja-build pkg-config libncurses-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
   libhamlib-utils socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
-<<<<<<< HEAD
+  groff-base man-db lintian util-linux dpkg-dev cqrlog-data hamradio-files
+  clang libclang-rt-14-dev pulseaudio pulseaudio-utils libasound2-plugins
   nats-server libnats-dev"
-=======
-  groff-base man-db lintian util-linux dpkg-dev cqrlog-data hamradio-files"
->>>>>>> main
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -111,9 +111,7 @@ std::string cabrilloText(const CabrilloInput& in) {
   const EntryCategories& cat = in.categories;
   std::string out;
   auto line = [&out](const std::string& text) { out += text + kCrLf; };
-  std::string category = trimRight(st.modeCategory);  // line 9, read without regard to case
-  for (char& c : category)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string& category = st.modeCategory;
   const std::string ownCallText = orBlankMark(noBlanks(st.call));
   line("START-OF-LOG: 3.0");
   line("CONTEST: RSGB-IOTA");

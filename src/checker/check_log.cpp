@@ -29,7 +29,7 @@ CheckStation stationOf(const std::vector<std::string_view>& lines) {
   s.call = firstChars(lines, 1, 12);
   s.name = firstChars(lines, 2, std::string::npos);
   for (size_t i = 0; i < s.address.size(); ++i) s.address[i] = firstChars(lines, 3 + i, std::string::npos);
-  s.modeCategory = firstChars(lines, 8, 12);
+  s.modeCategory = lines.size() > 8 ? ModeCategory(lines[8]) : std::string();
   s.ownIota = firstChars(lines, 9, 12);
   s.line11 = firstChars(lines, 10, 12);
   s.singleMulti = firstChars(lines, 11, 14);

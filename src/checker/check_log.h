@@ -24,7 +24,7 @@ struct CheckStation {
   std::string call;        // first 12 characters of line 2, trailing blanks removed
   std::string name;        // line 3
   std::array<std::string, 5> address;  // lines 4 - 8
-  std::string modeCategory;  // first 12 characters of line 9: "SSB", "CW" or "MIX"
+  std::string modeCategory;  // line 9 read by ModeCategory: "SSB", "CW" or "MIX"
   std::string ownIota;       // first 12 characters of line 10
   std::string line11;        // first 12 characters of line 11
   std::string singleMulti;   // first 14 characters of line 12: "S" or "M"

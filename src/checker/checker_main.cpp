@@ -30,19 +30,30 @@ int qzicheckMain(int argc, char** argv) {
   if (!args.empty()) argument = args[0];
   std::vector<std::string> lastScreen;
   int status = 0;
+  // Keys typed blind (input from a file or a pipe) would act on a screen nobody
+  // sees and the screen would land in whatever stdout is: scripts have --write.
+  std::unique_ptr<Host> host;
   try {
-    std::unique_ptr<Host> host = makeRealHost();
-    try {
-      status = runQzicheck(*host, argument);
-    } catch (const EndRequested&) {
-      return 0;  // asked to end (hang-up, SIGTERM): what was typed is written; nobody reads on
-    }
-    for (int row = 1; row <= kRows; ++row) lastScreen.push_back(trimRight(host->screen().rowText(row)));
+    RealHostOptions options;
+    options.refuseBlindTerminal = true;
+    host = makeRealHost(options);
   } catch (const std::exception& e) {
+    std::cerr << "qzicheck: " << e.what() << "; for scripts use --write (see qzicheck --help)\n";
+    return 1;
+  }
+  try {
+    status = runQzicheck(*host, argument);
+  } catch (const EndRequested&) {
+    return 0;  // asked to end (hang-up, SIGTERM): what was typed is written; nobody reads on
+  } catch (const std::exception& e) {
+    host.reset();
     std::cerr << "qzicheck: " << e.what() << "\n";
     return 2;
   }
+  for (int row = 1; row <= kRows; ++row)
+    lastScreen.push_back(trimRight(host->screen().rowText(row)));
   // The terminal is given back now; the sending instructions stay readable.
+  host.reset();
   while (!lastScreen.empty() && lastScreen.back().empty()) lastScreen.pop_back();
   for (const std::string& line : lastScreen) std::cout << line << "\n";
   return status;

@@ -236,11 +236,10 @@ class RecordEditor {
   // on Esc, when the record goes back to what the file holds.
   void writeBackBeforeLeaving() {
     while (!writeBack()) {
-      s_.screen().put(kMessageRow, 2,
-                      ("Cannot write QSO " + std::to_string(changedQso_) +
-                       " - R to retry, Esc to leave it unchanged")
-                          .substr(0, kCols - 1),
-                      15, 0);
+      s_.screen().message(kMessageRow, 2,
+                          "Cannot write QSO " + std::to_string(changedQso_) +
+                              " - R to retry, Esc to leave it unchanged",
+                          15, 0);
       Key k = s_.host.readKey();
       while (k.isExtended() || (k.ch != 'R' && k.ch != 'r' && k.ch != chr::Esc)) k = s_.host.readKey();
       if (k.ch == chr::Esc) {

@@ -12,6 +12,7 @@
 #include "core/durable_file.h"
 #include "core/setting_line.h"
 #include "core/text_number.h"
+#include "platform/printer_port.h"
 
 namespace qz {
 
@@ -208,6 +209,42 @@ bool safePrinter(const std::string& v) {
   return true;
 }
 
+// The files of a contest (NAME.ALL and the mirrors NAME-X.ALL, .OPR, .MMO, the
+// backups .DMP and .OLD, the edit journal .JNL, the shared log's ledger .SHR,
+// the spots note .SPT) and the files the programs read (settings, reference
+// data, radio files, name lists, voice messages): an audit file that
+// is one of them would have printed lines appended into it.
+bool namesAProgramFile(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  // A FAT medium takes "pr.all." for PR.ALL: case and trailing dots and blanks do not count.
+  while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+  for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  for (const char* own : {"QZCONFIG.TXT", "QZCHECK.TXT", "QZHELP.TXT", "IOTA.REF", "DXCC.CTY",
+                          "IOTA.MSG", "IOTAEND.MSG", "MASTER.DTA", "QZLOAD.TMP"})
+    if (name == own) return true;
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos) return false;
+  const std::string extension = name.substr(dot);
+  for (const char* own :
+       {".ALL", ".OPR", ".MMO", ".DMP", ".OLD", ".JNL", ".SHR", ".SPT", ".QZ", ".LST", ".WAV"})
+    if (extension == own) return true;
+  return false;
+}
+
+// QZ_PRINTER: a spooler command, a character device or an audit file. A
+// regular file, a missing path or a link is a faulty line, as a wrong serial
+// port is: the printer would otherwise create or append to a file, the
+// contest file included.
+Outcome readPrinter(Configuration& c, const std::string& v) {
+  if (!safePrinter(v)) return Outcome::Refused;
+  const PrinterKind kind = printerKind(v);
+  if (kind == PrinterKind::Refused) return Outcome::Faulty;
+  if (kind == PrinterKind::AuditFile && namesAProgramFile(v.substr(kAuditFilePrefix.size())))
+    return Outcome::Faulty;
+  c.devices.printer = v;
+  return Outcome::Taken;
+}
+
 // A setting names a device, never a file: a file name here would be opened
 // for writing at start-up, whatever it is (the contest file included).
 bool safeSound(const std::string& v) {
@@ -282,9 +319,8 @@ const std::vector<KeyRule>& hostRules() {
     r.push_back(comRule("QZ_COM2", [](Configuration& c) -> std::string& { return c.devices.com[1]; }));
     r.push_back(comRule("QZ_COM3", [](Configuration& c) -> std::string& { return c.devices.com[2]; }));
     r.push_back(comRule("QZ_COM4", [](Configuration& c) -> std::string& { return c.devices.com[3]; }));
-    r.push_back(hostRule(
-        "QZ_PRINTER", [](Configuration& c) -> std::string& { return c.devices.printer; },
-        safePrinter));
+    r.push_back(
+        KeyRule{"QZ_PRINTER", readPrinter, [](Configuration& c) { return c.devices.printer; }});
     r.push_back(hostRule(
         "QZ_DRIVEA", [](Configuration& c) -> std::string& { return c.devices.driveA; }, directory));
     r.push_back(hostRule(

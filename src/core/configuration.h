@@ -31,7 +31,7 @@ inline constexpr Colours kMonochromeColours{0, 0, 7, 7, 0};
 // without a shell), a directory, one of the sound choices.
 struct HostDevices {
   std::array<std::string, 4> com = {"/dev/ttyS0", "/dev/ttyS1", "/dev/ttyS2", "/dev/ttyS3"};
-  std::string printer = "lp";       // QZ_PRINTER: a device path or a spooler command
+  std::string printer = "lp";       // QZ_PRINTER: a spooler command, a device or "file:" and a name
   std::string driveA = "~/backup";  // QZ_DRIVEA: the directory standing for drive A:
   std::string sound = "auto";       // QZ_SOUNDDEV: auto, alsa, speaker or none
   bool operator==(const HostDevices&) const = default;

@@ -161,6 +161,16 @@ StationLines stationLinesOf(std::span<const std::string_view> lines) {
   return s;
 }
 
+std::string ModeCategory(std::string_view line9) {
+  std::string_view text = line9.substr(0, 12);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  std::string category(text);
+  for (char& c : category)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return category;
+}
+
 StationLines stationLinesOf(const std::vector<std::string>& lines) {
   return stationLinesOf(std::vector<std::string_view>(lines.begin(), lines.end()));
 }

@@ -47,6 +47,11 @@ struct StationLines {
   std::string singleMulti;              // line 12: "S" or "M"
 };
 
+// The mode category of line 9 as every reader takes it: its first 12
+// characters without the blanks around them, in upper case, so a line typed
+// "mix" is the mixed-mode category "MIX".
+std::string ModeCategory(std::string_view line9);
+
 std::string contestFileName(const std::string& contest);  // NAME.ALL
 
 // A file of the current directory found by its name without regard to case:

@@ -128,7 +128,7 @@ bool parseRecord(const std::string& text, CtyRecord& record) {
 
 void showCtyError(Host& host, const std::function<void()>& errorBeep, int line) {
   if (errorBeep) errorBeep();
-  host.screen().put(25, 2, "Error in CTY file at line" + numberText(line), 15, 0);
+  host.screen().message(25, 2, "Error in CTY file at line" + numberText(line), 15, 0);
   host.pause(8);
   host.screen().blank(25, 2, 60, 7, 0);
 }

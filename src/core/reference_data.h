@@ -53,6 +53,8 @@ struct ReferenceData {
   const std::string& islandName(int continent, int number) const;
   // The name for a five-character reference such as "EU005"; "" when none.
   std::string islandNameOf(const std::string& reference) const;
+  // Whether IOTA.REF has a line for the reference (a line without a name too).
+  bool islandListed(const std::string& reference) const { return !islandNameOf(reference).empty(); }
 
   // The parts of country entry n (1 to countryCount()); number 0 when out of range.
   CountryInfo country(int n) const;

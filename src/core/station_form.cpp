@@ -80,7 +80,7 @@ class Form {
           if (call == "END" || call == "QUIT") return false;
           if (!validOwnCall(call)) {
             beep();
-            s_.put(25, 2, "You must enter a valid Callsign", 15, 0);
+            s_.message(25, 2, "You must enter a valid Callsign", 15, 0);
             host_.pause(2);
             s_.blank(25, 2, 50, 7, 0);
             continue;

@@ -12,7 +12,8 @@ void commandShell(LoggingContext& ctx) {
   std::string error;
   if (CommandShell(ctx.host, ctx.run, ctx.file, error)) return;
   ErrorBeep(ctx.host, ctx.soundOn);
-  ctx.host.screen().put(25, 2, error.substr(0, 68), ctx.colours.messageFg, ctx.colours.messageBg);
+  ctx.host.screen().message(25, 2, error.substr(0, 68), ctx.colours.messageFg,
+                            ctx.colours.messageBg);
   ctx.host.pause(5);
 }
 

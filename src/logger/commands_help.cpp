@@ -53,9 +53,12 @@ void showHelp(LoggingContext& ctx) {
     HelpPager(ctx.host, ctx.help, dataFilePath("QZHELP.TXT"), ctx.windows.colours,
               ctx.colours.messageFg, ctx.colours.messageBg);
   }
-  ctx.windows.MultWin();
+  // The screen is back as it was, the window at the top right included; the
+  // rate under the pager may have moved on meanwhile.
   RateClockWork(ctx);
 }
+
+constexpr char kMiddleDot = static_cast<char>(250);
 
 void showSkeds(LoggingContext& ctx) {
   SkedList(ctx.host.screen(), ctx.skeds, nowHhmm(ctx.host), ctx.windows.colours);
@@ -243,8 +246,8 @@ std::optional<CommandResult> HelpKey(LoggingContext& ctx, const CommandRequest& 
   }
   if (request.hotKey != 0) return std::nullopt;
   switch (request.keyCode) {
-    case 65:  // F7, Alt-E, Alt-N: the last QSO's callsign starts the text
-      skedEntry(ctx, ctx.lastLoggedCall.empty() ? "" : ctx.lastLoggedCall + " ");
+    case 65:  // F7, Alt-E, Alt-N: the last QSO's callsign and a middle dot start the text
+      skedEntry(ctx, ctx.lastLoggedCall.empty() ? "" : ctx.lastLoggedCall + kMiddleDot);
       return reopen(text);
     case 66:  // F8, Alt-B
       showSkeds(ctx);

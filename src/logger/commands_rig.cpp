@@ -67,6 +67,7 @@ CommandAction LinkCommand(CommandContext& ctx) {
 
 CommandAction StepCommand(CommandContext& ctx) {
   Screen& s = ctx.host.screen();
+  ScopedCover covered(s, 25, 1, 1, kCols);
   Rig* rig = rigOf(ctx);
   int step = ctx.settings.config ? ctx.settings.config->stepFreq : rig ? rig->step : 0;
   for (;;) {

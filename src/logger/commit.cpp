@@ -158,8 +158,8 @@ bool CommitQso(LoggingContext& ctx) {
   if (ctx.share) ShareCommitted(ctx, logged.record, formatHeader(header));
 
   if (ctx.log.nextQso > kQsoLimit - 4) {
-    s.put(25, 1, " Warning! - You're close to the QSO limit          ", ctx.colours.messageFg,
-          ctx.colours.messageBg);
+    s.message(25, 1, " Warning! - You're close to the QSO limit          ", ctx.colours.messageFg,
+              ctx.colours.messageBg);
     ErrorBeep(host, ctx.soundOn);
     host.pause(2);
   }

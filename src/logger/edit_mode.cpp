@@ -282,6 +282,7 @@ class EditForm {
     int cursor = text.empty() ? 0 : 3;
     FieldExit exit;
     std::string ref;
+    std::string warnedUnlisted;  // the unlisted reference already warned about
     for (;;) {
       exit = exchangeField(text, "N", 0, 5, layout_.iotaCol(), cursor);
       if (exit.abandon) return Outcome{Leave::Abandon};
@@ -295,6 +296,17 @@ class EditForm {
       IotaName(ctx_.host, ref, ctx_.islandName, ctx_.colours.emphasisFg, ctx_.colours.emphasisBg);
       const IotaCheckResult check = IotaCheck(ref, true);
       iotaGood_ = check.good;
+      if (check.good && ref != iota_ && ref != warnedUnlisted && ctx_.islandListed &&
+          !ctx_.islandListed(ref)) {
+        refuse(UnlistedIslandMessage(ref));
+        warnedUnlisted = ref;
+        text = ref;
+        cursor = 0;
+        continue;
+      }
+      // Taken: what the island name left of the warning goes.
+      if (check.good && ref == warnedUnlisted)
+        s_.blank(25, 1, 34, ctx_.colours.messageFg, ctx_.colours.messageBg);
       if (check.good || exit.endKey != 1) break;
       refuse("*" + ref + "*  Invalid");
       text = ref;

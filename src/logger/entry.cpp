@@ -390,7 +390,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     // The station's own call never goes into the log.
     if (!ctx.own.call.empty() && CallNorm(text) == CallNorm(ctx.own.call)) {
       ErrorBeep(host, ctx.soundOn);
-      s.put(25, 2, "No points for working yourself!", col.messageFg, col.messageBg);
+      s.message(25, 2, "No points for working yourself!", col.messageFg, col.messageBg);
       host.pause(3);
       text.clear();
       cursor = 0;
@@ -409,6 +409,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
       return NewMult(ctx.log, ref, ctx.run.band, ctx.run.modeIndex);
     };
     ex.islandName = ctx.islandName;
+    ex.islandListed = ctx.islandListed;
     ex.keyer = [&ctx](int hot, int code) {
       CommandRequest k;
       k.kind = CommandRequest::Key;

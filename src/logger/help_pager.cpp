@@ -51,6 +51,9 @@ bool ReadHelpLines(const std::string& path, std::vector<std::string>& lines) {
 void HelpPager(Host& host, HelpPagerState& state, const std::string& path,
                const WindowColours& colours, int messageFg, int messageBg) {
   Screen& s = host.screen();
+  // The window and the prompt before it on row 25.
+  CoveredCells covered(s, kTop, kLeft, kHeight, kWidth);
+  covered.add(25, 1, 1, kLeft - 1);
   XXBOX(s, "  Help  ", kTop, kLeft, kHeight, kWidth, colours.headerFg(), colours.headerBg(),
         colours.emphasisFg(), colours.window, colours.normalFg());
   const int textFg = colours.text + 7, bg = colours.window;
@@ -89,8 +92,7 @@ void HelpPager(Host& host, HelpPagerState& state, const std::string& path,
     s.put(25, 1, " Press any key to continue         ", messageFg, messageBg);
     host.readKey();
   }
-  for (int r = kTop; r < kTop + kHeight; ++r) s.blank(r, kLeft, kWidth, colours.text, 0);
-  s.blank(25, 1, 40, messageFg, messageBg);
+  covered.restore();
 }
 
 }  // namespace qz

@@ -15,8 +15,8 @@ struct HelpPagerState {
   bool fileMissing = false;  // once found missing, for the rest of the run
 };
 
-// Pages the help file at path, then clears the window area and 40 columns of
-// row 25; the caller redraws what the window covered.
+// Pages the help file at path, then gives back what the window and its
+// prompt on row 25 covered.
 void HelpPager(Host& host, HelpPagerState& state, const std::string& path,
                const WindowColours& colours, int messageFg, int messageBg);
 

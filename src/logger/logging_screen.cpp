@@ -53,6 +53,7 @@ void useReferenceData(LoggingContext& ctx, const ReferenceData& data) {
     return CountryFound{c.number, c.name, c.continent, c.key};
   };
   ctx.islandName = [&data](const std::string& reference) { return data.islandNameOf(reference); };
+  ctx.islandListed = [&data](const std::string& reference) { return data.islandListed(reference); };
 }
 
 void syncWindows(LoggingContext& ctx) {

@@ -57,6 +57,7 @@ struct LoggingContext {
   int titleFg = 14, headerBg = 7;  // the column header of row 14
   std::function<CountryFound(const std::string& call)> lookupCountry;
   IslandNameFn islandName;
+  IslandListedFn islandListed;  // unset: every reference counts as listed
   std::function<int()> randomDigit;  // 0 to 9, for the random report
   // The date question after a day change or OFFLINE; the setup questions after BAND.
   std::function<void()> askLogDate;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/contest_file.h"
 #include "toolkit/window_box.h"
 
 namespace qz {
@@ -157,13 +158,13 @@ SetupResult SetupQuestions(Host& host, FieldEditorShared& editor, int& insert, R
     beep(hooks, host);
   }
 
-  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own. Line 9
-  // is read without regard to case; a damaged one is reported once and the
-  // run goes on as a mixed entry (in memory only), so it always has a mode.
-  run.modeCategory = upper(trimmed(run.modeCategory));
+  // 2. Mode: asked in a mixed-mode entry, otherwise the entry's own. A
+  // damaged line 9 is reported once and the run goes on as a mixed entry (in
+  // memory only), so it always has a mode.
+  run.modeCategory = ModeCategory(run.modeCategory);
   if (run.modeCategory != "MIX" && !applyMode(run, run.modeCategory)) {
     beep(hooks, host);
-    s.put(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
+    s.message(25, 1, "300 - CHECK MODE", c.emphasisFg(), 0);
     host.pause(2);  // long enough to be read before the next field clears the line
     run.modeCategory = "MIX";
   }

@@ -1,10 +1,9 @@
 #include "logger/skeds.h"
 
-#include "core/contest_file.h"
-
 #include <algorithm>
 #include <fstream>
 
+#include "core/contest_file.h"
 #include "core/durable_file.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/window_box.h"
@@ -34,11 +33,14 @@ std::string clockText(Host& host) {
   return twoDigits(secs / 3600 % 24) + ":" + twoDigits(secs / 60 % 60);
 }
 
-// Cut to the width, anything that is not printable shown as a blank.
+// Cut to the width, control characters shown as a blank. Code-page
+// characters stay: the F7 preset puts a middle dot (250) after the call.
 std::string printable(std::string_view text) {
   std::string out(text.substr(0, kSkedTextWidth));
-  for (char& c : out)
-    if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126) c = ' ';
+  for (char& c : out) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 32 || code == 127 || code == 255) c = ' ';
+  }
   return out;
 }
 
@@ -88,10 +90,11 @@ std::string CompleteSkedTime(const std::string& typed) {
 bool SkedEntry(SkedForm& f) {
   Host& host = f.host;
   Screen& s = host.screen();
-  auto tidy = [&] {
-    s.blank(kRow, kTimeCol, 34, f.screenFg, f.screenBg);
-    s.blank(kRow + 1, 1, 80, f.screenFg, f.screenBg);
-  };
+  // The form's fields on the entry line, its heading on the row below (the
+  // mode beside the entry line) and the message line.
+  CoveredCells covered(s, kRow, kTimeCol, 1, kCols - kTimeCol + 1);
+  covered.add(kRow + 1, 1, 2, kCols);
+  auto tidy = [&] { covered.restore(); };
   s.blank(25, 1, 70, f.messageFg, f.messageBg);
   s.put(25, 2, "Sked or Reminder.     Press Minus to cancel.", f.messageFg, f.messageBg);
   s.blank(kRow + 1, 1, 80, f.screenFg, f.screenBg);
@@ -161,7 +164,6 @@ bool SkedEntry(SkedForm& f) {
     }
     if (!full.empty()) AddSked(f.book, full + text);
     tidy();
-    s.blank(25, 1, 70, f.messageFg, f.messageBg);
     return true;
   }
 }

@@ -244,7 +244,7 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
       return false;
   }
   const StationLines& station = session.station.lines;
-  run.modeCategory = station.modeCategory;
+  run.modeCategory = ModeCategory(station.modeCategory);
   run.multiOp = station.singleMulti == "M";
 
   if (wantsIslandMessage(station.ownIota) &&

@@ -32,7 +32,7 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     std::string error;
     if (!writeConfiguration(config, error)) {
       Screen& s = session.host.screen();
-      s.put(25, 2, std::string("Cannot write ") + kConfigurationFile + " - " + error, 15, 0);
+      s.message(25, 2, std::string("Cannot write ") + kConfigurationFile + " - " + error, 15, 0);
       ErrorBeep(session.host, session.soundOn);
       session.host.pause(3);
       s.blank(25, 1, 70, 0, 0);
@@ -94,7 +94,8 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     if (!noteOperator(operatorFileName(session.run.contest), session.run.currentOperator, call,
                       session.log.nextQso, error)) {
       Screen& s = session.host.screen();
-      s.put(25, 2, "Cannot write " + operatorFileName(session.run.contest) + " - " + error, 15, 0);
+      s.message(25, 2, "Cannot write " + operatorFileName(session.run.contest) + " - " + error, 15,
+                0);
       ErrorBeep(session.host, session.soundOn);
       session.host.pause(3);
       s.blank(25, 1, 70, 0, 0);

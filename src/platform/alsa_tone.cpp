@@ -47,10 +47,9 @@ class AlsaOutput : public ToneOutput {
   }
 
   void idle() override {
-    // A little silence pushes the last samples out before the device runs dry.
-    std::vector<std::int16_t> quiet(rate_ / 50, 0);
-    snd_pcm_sframes_t written = snd_pcm_writei(pcm_, quiet.data(), quiet.size());
-    if (written < 0) snd_pcm_recover(pcm_, static_cast<int>(written), 1);
+    // Nothing is written here: a silence queued now would be heard ahead of
+    // the next mark, which the keyer queues on its own clock. The device
+    // plays out what it holds and fills its buffer with silence itself.
     seconds_ = 0;
     samples_ = 0;
   }
@@ -61,6 +60,27 @@ class AlsaOutput : public ToneOutput {
   double seconds_ = 0;
   long long samples_ = 0;
 };
+
+// A device starts playing with its first sample, so that a short beep is
+// heard without more samples behind it, and fills what it has played with
+// silence, so that it never plays old samples again while it waits for the
+// next tone. A device that cannot fill its own silence still starts at once.
+void playAtOnce(snd_pcm_t* pcm) {
+  snd_pcm_sw_params_t* sw = nullptr;
+  if (snd_pcm_sw_params_malloc(&sw) < 0) return;
+  for (bool fillSilence : {true, false}) {
+    snd_pcm_uframes_t boundary = 0;
+    if (snd_pcm_sw_params_current(pcm, sw) < 0 ||
+        snd_pcm_sw_params_get_boundary(sw, &boundary) < 0 ||
+        snd_pcm_sw_params_set_start_threshold(pcm, sw, 1) < 0)
+      break;
+    if (fillSilence && (snd_pcm_sw_params_set_silence_threshold(pcm, sw, 0) < 0 ||
+                        snd_pcm_sw_params_set_silence_size(pcm, sw, boundary) < 0))
+      continue;
+    if (snd_pcm_sw_params(pcm, sw) == 0) break;
+  }
+  snd_pcm_sw_params_free(sw);
+}
 
 }  // namespace
 
@@ -76,6 +96,7 @@ std::unique_ptr<ToneOutput> openAlsaOutput() {
     snd_pcm_close(pcm);
     return nullptr;
   }
+  playAtOnce(pcm);
   return std::make_unique<AlsaOutput>(pcm, rate);
 }
 

@@ -262,18 +262,40 @@ int spoolerQueueStatus(const SpoolerCommand& command) {
   return queueStatusOf(queue, *report);
 }
 
+PrinterKind printerKind(const std::string& setting) {
+  if (spoolerCommand(setting)) return PrinterKind::Spooler;
+  struct stat st {};
+  if (setting.starts_with(kAuditFilePrefix)) {
+    const std::string name = setting.substr(kAuditFilePrefix.size());
+    if (name.empty() || name.back() == '/') return PrinterKind::Refused;
+    if (::lstat(name.c_str(), &st) != 0)
+      return errno == ENOENT ? PrinterKind::AuditFile : PrinterKind::Refused;
+    // A second name (a hard link) could be a file of the contest under another name.
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 ? PrinterKind::AuditFile : PrinterKind::Refused;
+  }
+  if (!setting.starts_with("/") || ::lstat(setting.c_str(), &st) != 0) return PrinterKind::Refused;
+  return S_ISCHR(st.st_mode) ? PrinterKind::Device : PrinterKind::Refused;
+}
+
 std::unique_ptr<Printer> openPrinterPort(const std::string& device) {
   if (std::optional<SpoolerCommand> spooler = spoolerCommand(device)) return startSpooler(*spooler);
-  if (device.empty()) return nullptr;
-  // Devices are never created: a missing printer is a missing printer, not a new file in /dev.
-  // Never waiting either: a named pipe nobody reads fails at once, a stuck device times out.
-  bool underDev = device.rfind("/dev/", 0) == 0;
-  int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (underDev ? 0 : O_CREAT);
-  int fd = ::open(device.c_str(), flags, 0644);
+  // Never waiting: a named pipe nobody reads fails at once, a stuck device times out.
+  // Never following a link: what it points at may have changed since start-up.
+  const int flags = O_WRONLY | O_APPEND | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW;
+  const bool file = device.starts_with(kAuditFilePrefix);
+  const std::string path = file ? device.substr(kAuditFilePrefix.size()) : device;
+  if (path.empty() || (!file && path[0] != '/')) return nullptr;
+  // A device is never created: a printer that went away is a missing printer, not a new file.
+  int fd = ::open(path.c_str(), flags | (file ? O_CREAT : 0), 0644);
   if (fd < 0) return nullptr;
   struct stat st {};
-  bool isDevice = fstat(fd, &st) == 0 && S_ISCHR(st.st_mode);
-  return std::make_unique<DevicePrinter>(fd, isDevice);
+  const bool right =
+      fstat(fd, &st) == 0 && (file ? S_ISREG(st.st_mode) && st.st_nlink == 1 : S_ISCHR(st.st_mode));
+  if (!right) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DevicePrinter>(fd, !file);
 }
 
 }  // namespace qz

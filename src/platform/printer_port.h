@@ -1,10 +1,12 @@
 #pragma once
-// The printer: a device or file path opened for appending (/dev/usb/lp0,
-// /dev/lp0), or the print spooler given as its command words ("lp",
-// "lp -d queue", "lpr -P queue"), run without a shell.
+// The printer: a character device opened for appending (/dev/usb/lp0,
+// /dev/lp0), the print spooler given as its command words ("lp",
+// "lp -d queue", "lpr -P queue"), run without a shell, or a plain file named
+// as "file:AUDIT.TXT" for an audit kept on disk.
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/devices.h"
@@ -37,7 +39,21 @@ int queueStatusOf(const std::string& queue, const std::string& report);
 // status program (lpstat) counts as ready, as it cannot be asked.
 int spoolerQueueStatus(const SpoolerCommand& command);
 
-// Null when the printer cannot be opened (or the spooler not started).
+// The setting that sends the audit lines to a plain file: "file:" and its name.
+inline constexpr std::string_view kAuditFilePrefix = "file:";
+
+// What a printer setting names, as the file system shows it now.
+enum class PrinterKind {
+  Spooler,    // an lp or lpr command
+  Device,     // a character device, named by its own absolute path (not a link)
+  AuditFile,  // "file:NAME": a regular file with no other name, or none yet
+  Refused,    // anything else: a regular file, a missing path, a link, a folder
+};
+PrinterKind printerKind(const std::string& setting);
+
+// Null when the printer cannot be opened (or the spooler not started). Only
+// what printerKind takes is opened: a device is never created and a link is
+// never followed, so no setting can make the printer write into another file.
 std::unique_ptr<Printer> openPrinterPort(const std::string& device);
 
 }  // namespace qz

@@ -192,9 +192,9 @@ class RealHost : public Host {
   void service(int waitMs) {
     const double before = steadySeconds();
     tickIfDue(timeOfDay());
-    // The tick may have waited on the radio, and its wait ends on a key it
-    // then leaves here: the wait worked out before it is over by that much,
-    // and at once when a key is ready.
+    // The tick may have waited on the radio, a wait a key ends and leaves
+    // unread: with a key ready there is no more waiting, and otherwise the
+    // wait worked out before the tick is shorter by the time the tick took.
     if (keyReady() || endRequested()) waitMs = 0;
     waitMs = std::max(0, waitMs - static_cast<int>((steadySeconds() - before) * 1000));
     if (decoder_.pending()) waitMs = std::min(waitMs, 5);  // the rest of an escape sequence

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qz {
 
@@ -30,7 +31,10 @@ class Screen {
   void locate(int row, int col);
   int row() const { return row_; }
   int col() const { return col_; }
-  void showCursor(bool visible) { cursorVisible_ = visible; ++generation_; }
+  void showCursor(bool visible) {
+    cursorVisible_ = visible;
+    ++generation_;
+  }
   bool cursorVisible() const { return cursorVisible_; }
   // Cursor shape as start and end scan line (0-7 of a cell).
   void cursorShape(int start, int end);
@@ -49,6 +53,12 @@ class Screen {
   void put(int row, int col, std::string_view text, int fg, int bg);
   // Blanks count cells from (row, col) in the given colours.
   void blank(int row, int col, int count, int fg, int bg);
+  // A message written over its whole field: the text, then blanks up to the
+  // end of the message field (column 70, where the message line is cleared),
+  // or to the end of the row for a text that reaches past it or after a
+  // message that did, so that nothing of a longer message shown there before
+  // is left beside it.
+  void message(int row, int col, std::string_view text, int fg, int bg);
 
   // The 16 palette entries: entry n holds the 6-bit colour value (rgbRGB) that
   // text colour n is shown in. They start as the adapter's own colours.
@@ -66,6 +76,8 @@ class Screen {
   std::string rowText(int row) const { return text(row, 1, kCols); }
   // Raised on every change, so a renderer knows whether to look at the cells.
   std::uint64_t generation() const { return generation_; }
+  // Writes one cell as it is given, blink included.
+  void setCell(int row, int col, const Cell& cell);
 
  private:
   std::array<std::array<Cell, kCols>, kRows> cells_{};
@@ -75,6 +87,41 @@ class Screen {
   int cursorStart_ = 6, cursorEnd_ = 7;
   std::array<int, 16> palette_{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
   std::uint64_t generation_ = 1;
+  std::array<bool, kRows> messagePastField_{};  // the row's last message reached past column 70
+};
+
+// The cells a window, form or prompt is about to cover, kept from the moment
+// it opens and given back, exactly, when it closes: what it covered comes
+// back as it was, whatever stood there (another window, a message, a label),
+// and nothing outside it is touched.
+class CoveredCells {
+ public:
+  explicit CoveredCells(Screen& screen) : screen_(screen) {}
+  CoveredCells(Screen& screen, int top, int left, int height, int width) : screen_(screen) {
+    add(top, left, height, width);
+  }
+  // Keeps the cells of another part, as they are now.
+  void add(int top, int left, int height, int width);
+  // Puts every kept cell back; the cursor and the colours stay as they are.
+  void restore();
+
+ private:
+  struct Kept {
+    int row, col;
+    Cell cell;
+  };
+  Screen& screen_;
+  std::vector<Kept> kept_;
+};
+
+// Covered cells given back when the scope that covers them ends, whichever
+// way it is left.
+class ScopedCover : public CoveredCells {
+ public:
+  using CoveredCells::CoveredCells;
+  ~ScopedCover() { restore(); }
+  ScopedCover(const ScopedCover&) = delete;
+  ScopedCover& operator=(const ScopedCover&) = delete;
 };
 
 }  // namespace qz

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <climits>
-#include <vector>
 #include <stdexcept>
+#include <vector>
 
 #include "scoring/log_record.h"
 #include "toolkit/callsign.h"
@@ -176,8 +176,13 @@ LoggedQso LogQso(ContestLog& log, const QsoEntry& entry, const OwnStation& own, 
   LoggedQso out;
   out.points = QsoPoints(entry.countryKey, entry.iota, own);
   if (screen && out.points < 15) {
+    // Blanks after it up to column 70, where the message line's clears end:
+    // anything further would stay behind the next message.
+    const std::string text = basicNumber(entry.dupe ? 0 : out.points) + "Points";
     screen->locate(25, 34);
-    screen->print(basicNumber(entry.dupe ? 0 : out.points) + "Points" + std::string(30, ' '));
+    screen->print(
+        text +
+        std::string(static_cast<size_t>(std::max(0, 37 - static_cast<int>(text.size()))), ' '));
   }
 
   IotaIdx idx = IotaIndex(entry.iota);

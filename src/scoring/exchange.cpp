@@ -218,6 +218,7 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
         }
         FieldExit exit;
         std::string ref;
+        std::string warnedUnlisted;  // the unlisted reference already warned about
         // Only a number completes the preset continent: a reference typed
         // whole (a letter first) takes its place.
         const std::string preset = text == entry.continent ? text : std::string();
@@ -256,6 +257,19 @@ ExchangeResult RunExchange(ExchangeContext& ctx, EntryState& entry, int callEndK
             }
             if (check.empty) ref.clear();
           }
+          // A miskeyed number is caught here; the station's reference in the
+          // log was taken before.
+          if (!ref.empty() && ref != entry.logIota && ref != warnedUnlisted && ctx.islandListed &&
+              !ctx.islandListed(ref)) {
+            exchangeMessage(ctx, UnlistedIslandMessage(ref), entry);
+            warnedUnlisted = ref;
+            text = ref;
+            cursor = 0;
+            continue;
+          }
+          // Taken: what the island name left of the warning goes.
+          if (!ref.empty() && ref == warnedUnlisted)
+            screen.blank(25, 1, 34, ctx.colours.messageFg, ctx.colours.messageBg);
           break;
         }
         if (ref.empty()) entry.logIota.clear();
@@ -311,7 +325,7 @@ TimePrompt TimeEntry(Host& host, int& lastHour, int& lastMinute, bool soundOn,
       case TimeAnswer::Refused:
         ErrorBeep(host, soundOn);
         if (!answer.message.empty())
-          screen.put(25, 2, answer.message, colours.messageFg, colours.messageBg);
+          screen.message(25, 2, answer.message, colours.messageFg, colours.messageBg);
         break;
     }
   }

@@ -86,6 +86,7 @@ struct ExchangeContext {
   // Whether a reference is a new multiplier on the current band and mode.
   std::function<bool(const std::string& reference)> newMult;
   IslandNameFn islandName;
+  IslandListedFn islandListed;  // unset: every reference counts as listed
   // A hot key that left a field goes to the keyer; true when it ended the QSO.
   std::function<bool(int hotKey, int keyCode)> keyer;
 };

@@ -134,6 +134,10 @@ void IotaName(Host& host, const std::string& reference, const IslandNameFn& isla
   if (!error.empty()) host.pause(0.5);
 }
 
+std::string UnlistedIslandMessage(const std::string& reference) {
+  return reference + " is not in IOTA.REF - Enter again to take it";
+}
+
 RandomReport RandomRst(std::string_view mode, const std::function<int()>& digit) {
   int first = digit();
   while (first < 3 || first > 5) first = digit();

@@ -47,6 +47,12 @@ using IslandNameFn = std::function<std::string(const std::string& reference)>;
 void IotaName(Host& host, const std::string& reference, const IslandNameFn& islandName, int fg,
               int bg);
 
+// Whether IOTA.REF lists a five-character reference.
+using IslandListedFn = std::function<bool(const std::string& reference)>;
+// The warning for a reference IOTA.REF does not list: islands are numbered
+// after a data file is made, so it is taken when the field is left again.
+std::string UnlistedIslandMessage(const std::string& reference);
+
 // A random report: its text and the keyer's form of it.
 struct RandomReport {
   std::string report;  // "579", "45" ...

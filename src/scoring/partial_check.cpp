@@ -131,7 +131,7 @@ bool ScpOpen(PartialCheckContext& ctx) {
   PartialCheckState& st = ctx.state;
   st.databaseMissing = false;
   if (st.database.open(st.databasePath.empty() ? "MASTER.DTA" : st.databasePath)) return true;
-  ctx.host.screen().put(25, 1, " MASTER.DTA not found. ", ctx.messageFg, ctx.messageBg);
+  ctx.host.screen().message(25, 1, " MASTER.DTA not found. ", ctx.messageFg, ctx.messageBg);
   st.databaseMissing = true;
   return false;
 }

@@ -238,6 +238,7 @@ void Rescore::QsyQso(int n, int direction) {
   if (from == 0) return;
   const int to = BandAfterMove(from, direction);
   setField(r, rec::Band, std::string(1, static_cast<char>('0' + to)));
+  setPoints(n);  // a dupe may have been stored with none
   const IotaIdx idx = IotaIndex(fieldOf(r, rec::Iota));
   if (idx.index > 0) {
     log_.IotaQsos(idx.index, from, mode).remove(n);
@@ -262,6 +263,9 @@ void Rescore::decideDupes(const std::string& station, int band, int mode) {
     if (fieldOf(r, rec::Dupe) == (dupe ? "D" : " ")) continue;
     touch(q);
     setField(r, rec::Dupe, dupe ? "D" : " ");
+    // Other programs and older files store a dupe with 00 points: one that
+    // counts again gets the points the rules give it.
+    if (!dupe) setPoints(q);
     const IotaIdx idx = IotaIndex(fieldOf(r, rec::Iota));
     if (idx.index > 0)
       lists_.emplace(idx.index, band, mode);

@@ -5,7 +5,9 @@
 // group (station, band, mode) and every island list (reference, band, mode)
 // the edit touched is decided again from its members, so the flags, points,
 // worked tables and totals are always those the contest rules give for the
-// whole log. The caller rewrites the changed records in the contest file.
+// whole log. A QSO that stops being a dupe, or changes band or reference, has
+// its points worked out again, whatever the file stored for it as a dupe.
+// The caller rewrites the changed records in the contest file.
 #include <functional>
 #include <map>
 #include <set>

@@ -105,7 +105,7 @@ bool RunBackup(Host& host, BackupKind kind, ContestFile& file, const std::string
   file.close();
 
   if (dump) {
-    s.put(25, 2, "Place disk in Drive A:   Press any key when ready", fg, bg);
+    s.message(25, 2, "Place disk in Drive A:   Press any key when ready", fg, bg);
     host.readKey();
   }
   const std::string directory = dump ? driveA : std::filesystem::path(path).parent_path().string();

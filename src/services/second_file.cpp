@@ -215,8 +215,10 @@ void LoadSecondFile(Host& host, SecondFile& file, const SecondFileColours& colou
   Screen& s = host.screen();
   const int fg = colours.fg, bg = colours.bg;
   TickHold tickHeld(host);
+  ScopedCover covered(s, 25, 1, 1, kCols);  // the prompts and their messages
 
   if (file.place() == SecondFile::Place::Disk && file.loaded()) {
+    s.blank(25, 2, 60, fg, bg);
     s.put(25, 2, "Cannot LOAD second file to disk.      ", fg, bg);
     host.pause(3);
     return;

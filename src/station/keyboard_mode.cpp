@@ -37,6 +37,9 @@ void Keyer::keyboardScreen() {
 
 void Keyer::KeyboardMode(const MessageInputs& in) {
   Sending sending(*this);
+  // The help and speed lines cover rows 24 and 25: the mode beside the entry
+  // line and the message line come back when the mode is left.
+  CoveredCells covered(host_.screen(), 24, 1, 2, kCols);
   fromKeyboardMode_ = true;
   MessageInputs memoryInputs = in;
   memoryInputs.inCallField = false;  // nothing is being typed into the callsign meanwhile
@@ -84,9 +87,7 @@ void Keyer::KeyboardMode(const MessageInputs& in) {
       }
     }
   }
-  Screen& s = host_.screen();
-  s.blank(24, 1, 44, colours.screenFg, colours.screenBg);
-  s.blank(25, 1, 44, colours.screenFg, colours.screenBg);
+  covered.restore();
   fromKeyboardMode_ = false;
   abort_ = false;
 }

@@ -210,7 +210,7 @@ void Keyer::ChangeSpeed(int request) {
 
 void Keyer::TuneTransmitter() {
   Screen& s = host_.screen();
-  s.put(25, 2, "Tuning - Press any key to stop", colours.messageFg, colours.messageBg);
+  s.message(25, 2, "Tuning - Press any key to stop", colours.messageFg, colours.messageBg);
   Sending sending(*this);
   if (config_.cwTest) {
     // Sidetone mode never keys the transmitter: the carrier is only heard.
@@ -264,8 +264,8 @@ void Keyer::CalibrateOnce() {
 void Keyer::ToggleSidetone() {
   config_.cwTest = !config_.cwTest;
   line_.key(false);
-  host_.screen().put(25, 2, std::string("CW Sidetone ") + (config_.cwTest ? "ON " : "OFF "),
-                     colours.messageFg, colours.messageBg);
+  host_.screen().message(25, 2, std::string("CW Sidetone ") + (config_.cwTest ? "ON " : "OFF "),
+                         colours.messageFg, colours.messageBg);
 }
 
 }  // namespace qz

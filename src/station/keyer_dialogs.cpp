@@ -22,6 +22,7 @@ void Keyer::EditMessage(int keyCode) {
   const int n = keyCode - kEditKeyBase + 1;
   if (n < 1 || n > 9) return;
   Screen& s = host_.screen();
+  CoveredCells covered(s, 24, 1, 2, kCols);  // the mode and the message line come back
   std::string& memory = config_.messages[static_cast<size_t>(n - 1)];
   s.put(24, 1, " Current F" + std::to_string(n) + " message is ", colours.text, colours.window);
   s.blank(24, 24, 42, colours.screenFg, colours.screenBg);
@@ -31,12 +32,12 @@ void Keyer::EditMessage(int keyCode) {
   s.color(colours.bright, colours.screenBg);
   const std::string answer = upper(lineInput(host_, " Enter new message   ", kMessageRoom));
   if (!answer.empty()) memory = answer;
-  s.blank(24, 1, 70, colours.screenFg, colours.screenBg);
-  s.blank(25, 1, 70, colours.screenFg, colours.screenBg);
+  covered.restore();
 }
 
 void Keyer::ChooseZeroCharacter() {
   Screen& s = host_.screen();
+  CoveredCells covered(s, 25, 1, 1, kCols);
   for (;;) {
     s.blank(25, 2, 65, colours.screenFg, colours.screenBg);
     s.locate(25, 2);
@@ -54,7 +55,7 @@ void Keyer::ChooseZeroCharacter() {
     }
     beep();
   }
-  s.blank(25, 2, 65, colours.screenFg, colours.screenBg);
+  covered.restore();
 }
 
 }  // namespace qz

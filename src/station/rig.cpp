@@ -88,7 +88,7 @@ bool Rig::ensureOpen(Host& host) {
   } else {
     line_ = host.openSerial(device_, lineSettings_, failure);
     if (!line_) {
-      host.screen().put(25, 27, "  Port not available.", messageFg, messageBg);
+      host.screen().message(25, 27, "  Port not available.", messageFg, messageBg);
       port_ = 0;  // no rig control until the program is started again
     }
   }

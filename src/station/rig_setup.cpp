@@ -42,7 +42,7 @@ bool listRadioFiles(Host& host, const Configuration& config, const RigDialogLook
   Screen& s = host.screen();
   const std::vector<std::string> names = RadioFileNames();
   if (names.empty()) {
-    s.put(25, 2, "No rig control files found ", look.messageFg, look.messageBg);
+    s.message(25, 2, "No rig control files found ", look.messageFg, look.messageBg);
     host.pause(5);
     return false;
   }
@@ -119,7 +119,7 @@ void RigSetupDialog(Host& host, FieldEditorShared& editor, int& insert, Rig& rig
     std::optional<std::string> bytes =
         plainName(name) ? readFile(dataFilePath(file)) : std::nullopt;
     if (!bytes) {
-      s.put(25, 1, file + " not found ", look.messageFg, look.messageBg);
+      s.message(25, 1, file + " not found ", look.messageFg, look.messageBg);
       host.pause(2);
       config.radio.clear();
       continue;

@@ -199,13 +199,20 @@ TEST(RecordEditor, LeavingWithAnUnwritableRecordAsks) {
     const std::string before = dir.read("GB0ISL.ALL");
     qz::test::FaultyFiles files;
     files.writeFault = {ENOSPC, "GB0ISL.ALL", 1};
-    TestHost host;
+    qz::test::HookHost host;
     host.type("1\r").pressExtended(scan::End);
     for (int i = 0; i < 9; ++i) host.pressExtended(scan::Left);
     host.type("m").press(Key::character(chr::Esc));
     host.press(retry ? Key::character('r') : Key::character(chr::Esc));
     host.type("6\r").type("9\r");  // the summary sheet counts from the store
+    std::string asked;  // the message row as the answer is read
+    host.beforeKey = [&] {
+      if (host.keysLeft() == 5) asked = host.screen().rowText(24);
+    };
     ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+    // The question written over the longer failure message before it, whole.
+    std::string question = " Cannot write QSO 1 - R to retry, Esc to leave it unchanged";
+    EXPECT_EQ(asked, question + std::string(80 - question.size(), ' '));
     std::string expected = before;
     if (retry) expected[12 * 56 + 44] = 'M';
     EXPECT_EQ(dir.read("GB0ISL.ALL"), expected) << retry;

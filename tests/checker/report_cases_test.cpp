@@ -1,7 +1,11 @@
 // Edge cases of the report layouts on small synthetic logs.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <sstream>
+
 #include "checker/adif_export.h"
+#include "checker/batch_mode.h"
 #include "checker/dupe_sheets.h"
 #include "checker/entry_file.h"
 #include "checker/print_file.h"
@@ -222,6 +226,26 @@ TEST(SummarySheet, ClaimedScoreByCategory) {
             "Callsign:  ZZ9ZZ                      Total Claimed Score      9000");
   CheckTotals none;
   EXPECT_EQ(claimedScore(mix, none), 0);
+}
+
+// Line 9 as typed or edited by hand: every report reads it as its upper-case form.
+TEST(SummarySheet, ModeLineInAnyCaseScoresLikeItsUpperCase) {
+  const std::vector<std::string> records = manyRecords(30);
+  for (const char* line9 : {"mix", "Cw", " ssb"}) {
+    std::string upper = line9;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    qz::test::TempDir dir;
+    dir.write("TYPED.ALL", contestBytes(records, "GB0ISL", line9));
+    dir.write("UPPER.ALL", contestBytes(records, "GB0ISL", upper));
+    std::ostringstream out, err;
+    ASSERT_EQ(runBatch({"TYPED", "--write", "sum,cbr"}, out, err), 0) << err.str();
+    ASSERT_EQ(runBatch({"UPPER", "--write", "sum,cbr"}, out, err), 0) << err.str();
+    const std::string sum = dir.read("TYPED.SUM"), cbr = dir.read("TYPED.CBR");
+    EXPECT_EQ(sum, dir.read("UPPER.SUM")) << line9;
+    EXPECT_NE(linesOf(sum)[2].substr(38), "Total Claimed Score          ") << line9;
+    EXPECT_NE(cbr.find("CLAIMED-SCORE: "), std::string::npos) << line9;
+    EXPECT_EQ(cbr, dir.read("UPPER.CBR")) << line9;
+  }
 }
 
 TEST(SummarySheet, CategoryDecidesTheRows) {

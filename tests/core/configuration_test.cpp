@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <filesystem>
 #include <random>
 
 #include "core/contest_file.h"
@@ -166,7 +167,7 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_COM2=/dev/ttyUSB0", "QZ_COM2", "/dev/ttyUSB0"},
       {"QZ_COM2=ttyUSB0", "QZ_COM2", "/dev/ttyS1"},
       {"QZ_PRINTER=lpr -P office", "QZ_PRINTER", "lpr -P office"},
-      {"QZ_PRINTER=/dev/usb/lp0", "QZ_PRINTER", "/dev/usb/lp0"},
+      {"QZ_PRINTER=/dev/null", "QZ_PRINTER", "/dev/null"},
       {"QZ_PRINTER=lp; rm -rf ~", "QZ_PRINTER", "lp"},
       {"QZ_PRINTER=$(reboot)", "QZ_PRINTER", "lp"},
       {"QZ_PRINTER=-oops", "QZ_PRINTER", "lp"},
@@ -350,6 +351,60 @@ TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
   }
   close(master);
   close(slave);
+}
+
+// The printer never writes into a file by mistake: a regular file (the
+// contest file too), a path that is not there and a link are faulty lines; an
+// audit file is named as such and is never a file of the contest or a link.
+TEST(Configuration, PrinterIsASpoolerADeviceOrAnAuditFile) {
+  TempDir dir;
+  dir.write("PR.ALL", "header\r\n");
+  dir.write("AUDIT.TXT", "");
+  std::filesystem::create_symlink("/dev/null", dir.path() / "printer");
+  std::filesystem::create_symlink(dir.path() / "PR.ALL", dir.path() / "LINKED.TXT");
+  std::filesystem::create_hard_link(dir.path() / "PR.ALL", dir.path() / "SECOND.TXT");
+  std::filesystem::create_directory(dir.path() / "SPOOL");
+  const std::string here = dir.path().string();
+  struct Case {
+    std::string value;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"lp -d shack", true},
+      {"/dev/null", true},                  // a character device
+      {"file:AUDIT.TXT", true},             // an audit file already there
+      {"file:" + here + "/NEW.PRN", true},  // or made at the first line
+      {"PR.ALL", false},                    // the contest file as a printer
+      {here + "/PR.ALL", false},
+      {here + "/AUDIT.TXT", false},  // any regular file
+      {"/dev/usb/lpNOSUCH", false},  // a printer not there
+      {here + "/printer", false},    // a link, even to a device
+      {here + "/SPOOL", false},
+      {"file:PR.ALL", false},
+      {"file:pr.all", false},
+      {"file:PR.ALL..", false},  // the same file on a FAT medium
+      {"file:NEW.ALL", false},
+      {"file:PR-B.ALL", false},  // the mirror of another station
+      {"file:SPOOL/PR.OPR", false},
+      {"file:PR.MMO", false},
+      {"file:PR.DMP", false},
+      {"file:PR.OLD", false},
+      {"file:PR.JNL", false},
+      {"file:QZCONFIG.TXT", false},
+      {"file:LINKED.TXT", false},  // a link to the contest file
+      {"file:SECOND.TXT", false},  // the contest file under a second name
+      {"file:SPOOL", false},
+      {"file:", false},
+  };
+  for (const Case& c : cases) {
+    dir.write("QZCONFIG.TXT", "QZ_PRINTER  =" + c.value + "\r\n");
+    TestHost host;
+    Configuration config = readConfiguration(host, false);
+    EXPECT_EQ(config.devices.printer, c.taken ? c.value : "lp") << c.value;
+    EXPECT_EQ(host.screen().text(25, 2, 9) == "ERROR 1 *", !c.taken) << c.value;
+  }
+  EXPECT_EQ(dir.read("PR.ALL"), "header\r\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEW.PRN"));  // nothing made at start-up
 }
 
 TEST(Configuration, ControlCharactersInAKeyLineMakeNoSecondKey) {

@@ -111,6 +111,8 @@ TEST_F(ReferenceLoad, IotaRefStoresNamesAndSkipsWhatIsNotAnIsland) {
   EXPECT_EQ(data.islandName(7, 1), " A name far longer than the th");
   EXPECT_EQ(data.islandName(2, 1), pad("", 30));  // listed without a name
   EXPECT_EQ(data.islandName(4, 1), "");           // never listed
+  EXPECT_TRUE(data.islandListed("AN001"));
+  EXPECT_FALSE(data.islandListed("EU001"));
   EXPECT_EQ(data.islandNameOf("EU5"), "");
   EXPECT_EQ(data.islandNameOf("XX005"), "");
   EXPECT_EQ(data.islandName(8, 1), "");

@@ -39,18 +39,25 @@ TEST(HangUp, TheQsoBeingTypedIsFinishedAndWritten) {
 
 TEST(HangUp, NoStartWithoutATerminalSomebodySees) {
   test::TempDir dir;
+  // A contest file for the post-contest program to find: it must still refuse.
+  dir.write("BLIND.ALL", std::string(13 * kRecordBytes, ' '));
   struct Case {
     std::string command, message;
   } cases[] = {
-      {"\"" QZ_QZIOTA_BINARY "\" BLIND < /dev/null 2> err.txt",
+      {"\"" QZ_QZIOTA_BINARY "\" NEW < /dev/null > out.txt 2> err.txt",
        "qziota: standard input is not a terminal: keys would act on a screen nobody sees\n"},
+      {"\"" QZ_QZICHECK_BINARY "\" BLIND < /dev/null > out.txt 2> err.txt",
+       "qzicheck: standard input is not a terminal: keys would act on a screen nobody sees; "
+       "for scripts use --write (see qzicheck --help)\n"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
     int status = std::system(c.command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(dir.read("err.txt"), c.message);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "BLIND.ALL"));
+    EXPECT_EQ(dir.read("out.txt"), "");  // no screen written into the file
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NEW.ALL"));
   }
 }
 

@@ -44,13 +44,14 @@ TEST(QziotaHelpSkeds, HelpPagesPrefixCheckAndASkedAfterARestart) {
     tmux.sendKeys({"Escape"});  // the field emptied, so the next key is not taken with Esc
     ASSERT_TRUE(logger.waitForText(23, 18, "............")) << tmux.pane();
 
-    // F7: a sked with the last QSO's callsign, then the list.
+    // F7: a sked with the last QSO's callsign and a middle dot, then the list.
     tmux.sendKeys({"F7"});
     ASSERT_TRUE(logger.waitForText(25, 2, "Sked or Reminder.     Press Minus to cancel."))
         << tmux.pane();
+    EXPECT_TRUE(tmux.waitFor("G3XYZ\u00b7......", 20)) << tmux.pane();
     tmux.sendText("2359\rSKED 14025\r");
     ASSERT_TRUE(tmux.waitFor("Skeds and Reminders", 20)) << tmux.pane();
-    ASSERT_TRUE(logger.waitForText(3, 5, "23:59  G3XYZ SKED 14025")) << tmux.pane();
+    ASSERT_TRUE(tmux.waitFor("23:59  G3XYZ\u00b7SKED 14025", 20)) << tmux.pane();
     tmux.sendText("end\r");
     ASSERT_TRUE(tmux.waitFor("END OF THE RUN", 30)) << tmux.pane();
     tmux.sendText(" ");
@@ -58,7 +59,7 @@ TEST(QziotaHelpSkeds, HelpPagesPrefixCheckAndASkedAfterARestart) {
   }
   const std::string side = dir.read("SKEDS.MMO");
   ASSERT_EQ(side.size(), 28u) << side;
-  EXPECT_EQ(side.substr(5), " 2359G3XYZ SKED 14025\r\n");
+  EXPECT_EQ(side.substr(5), " 2359G3XYZ\xfaSKED 14025\r\n");
 
   // Started again, the sked is read back and F8 lists it.
   test::LoggerInTmux again(dir.path(), "skeds");
@@ -66,7 +67,7 @@ TEST(QziotaHelpSkeds, HelpPagesPrefixCheckAndASkedAfterARestart) {
   ASSERT_TRUE(again.openContest(4, failedAt)) << failedAt;
   again.tmux().sendKeys({"F8"});
   ASSERT_TRUE(again.tmux().waitFor("Skeds and Reminders", 20)) << again.tmux().pane();
-  EXPECT_TRUE(again.waitForText(3, 5, "23:59  G3XYZ SKED 14025")) << again.tmux().pane();
+  EXPECT_TRUE(again.tmux().waitFor("23:59  G3XYZ\u00b7SKED 14025", 20)) << again.tmux().pane();
   again.tmux().sendText("end\r");
   ASSERT_TRUE(again.tmux().waitFor("END OF THE RUN", 30)) << again.tmux().pane();
   again.tmux().sendText(" ");

@@ -88,3 +88,40 @@ TEST(QziotaRedraw, ListBoxAndTimePromptLeaveAWholeLoggingScreen) {
 
 }  // namespace
 }  // namespace qz
+
+namespace qz {
+namespace {
+
+// The help pager over the right half of the logging screen, in a real
+// terminal: once it is left, the rate window, the log's Mult column and the
+// window at the top right are there again, as they were.
+TEST(QziotaRedraw, TheHelpPagerGivesBackWhatItCovered) {
+  if (!test::TmuxSession::available()) GTEST_SKIP() << "tmux is not installed";
+  test::TempDir dir;
+  test::LoggerInTmux logger(dir.path(), "helpback");
+  ASSERT_TRUE(logger.started());
+  std::string failedAt;
+  ASSERT_TRUE(logger.createContest("g4xyz", "Help Back", true, failedAt)) << failedAt;
+  test::TmuxSession& tmux = logger.tmux();
+  tmux.sendText(test::QsoKeys{"ea8zz", "1", "af4"}.keys());  // a multiplier
+  tmux.sendText(test::QsoKeys{"dl1ab", "2", ""}.keys());     // the rate window from two on
+  ASSERT_TRUE(logger.waitForEntry(3)) << tmux.pane();
+  ASSERT_TRUE(logger.waitForText(20, 46, "Mult")) << tmux.pane();
+  // Rows 1 to 10 from column 46 and the rate window's frame, which the pager covers.
+  auto covered = [&] {
+    std::string parts;
+    for (int row = 1; row <= 10; ++row) parts += logger.text(row, 46, 35) + "\n";
+    return parts + logger.text(14, 52, 23) + "\n" + logger.text(22, 52, 23) + "\n" +
+           logger.text(20, 46, 4);
+  };
+  const std::string before = covered();
+  ASSERT_NE(logger.text(14, 52, 23), std::string(23, ' ')) << tmux.pane();
+  tmux.sendKeys({"M-h"});
+  ASSERT_TRUE(logger.waitForText(25, 1, " Page Up, Page Down or Esc to exit ")) << tmux.pane();
+  tmux.sendKeys({"Escape"});
+  ASSERT_TRUE(logger.waitForText(20, 46, "Mult", 20)) << tmux.pane();
+  EXPECT_EQ(covered(), before) << tmux.pane();
+}
+
+}  // namespace
+}  // namespace qz

@@ -90,6 +90,31 @@ TEST(EditMode, RenamingTheFirstOfTwoDupesFreesTheSecond) {
   l.expectConsistent();
 }
 
+// Other programs and older files store a dupe with 00 points: freed, it scores
+// what the rules give it, as a log scored from scratch would.
+TEST(EditMode, ADupeStoredWithoutPointsScoresOnceFreed) {
+  Logger l;
+  l.keys("EA8XYZ\r1\r4\r").keys("F5ABC\r2\r\r").keys("EA8XYZ\r3\r\r").keys("DL1ABC\r4\r\r");
+  ASSERT_FALSE(l.run_());
+  ASSERT_EQ(fieldOf(l.log.record(3), rec::Dupe), "D");
+  std::string dupe = l.log.record(3);
+  setField(dupe, rec::Points, "00");
+  l.log.qsos.at(3) = dupe;
+  std::string error;
+  ASSERT_TRUE(l.file.writeRecords({{3 + kFirstQsoLine - 1, dupe}}, error)) << error;
+
+  l.keys("1\r").keys(
+      "\x1b"
+      "EA8ZZZ\r");
+  ASSERT_TRUE(l.end());
+  auto r = l.records();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(fieldOf(r[2], rec::Dupe), " ");
+  EXPECT_EQ(fieldOf(r[2], rec::Points), "15");
+  EXPECT_EQ(l.log.totals.points, 15 + 5 + 15 + 5);
+  l.expectConsistent();
+}
+
 TEST(EditMode, EnterWithoutChangesWritesNothing) {
   Logger l;
   logThree(l);
@@ -189,6 +214,33 @@ TEST(EditMode, ReferenceChangeGoesToEveryQsoOfTheStation) {
   EXPECT_EQ(fieldOf(r[0], rec::Iota), "AF007");
   EXPECT_EQ(fieldOf(r[1], rec::Iota), "AF007");
   EXPECT_EQ(l.log.totals.mults, 2);
+  l.expectConsistent();
+}
+
+TEST(EditMode, AnUnlistedIslandIsTakenOnTheSecondEnter) {
+  Logger l;
+  l.ctx.islandListed = [](const std::string& ref) { return ref != "AF999"; };
+  l.keys("EA8ZZ\r1\r4\r");
+  std::vector<std::string> messages, stored;  // row 25 and QSO 1's reference before each key
+  l.host.beforeKey = [&] {
+    messages.push_back(l.row(25));
+    stored.emplace_back(l.log.count() > 0 ? fieldOf(l.log.record(1), rec::Iota) : "");
+  };
+  l.keys("1\r")
+      .keys("\t\t")
+      .keys(
+          "\x1b"
+          "AF999\r")
+      .keys("\r");
+  ASSERT_TRUE(l.end());
+  const std::string warning = "AF999 is not in IOTA.REF - Enter again to take it";
+  auto shown = std::find_if(messages.begin(), messages.end(), [&](const std::string& m) {
+    return m.substr(1, warning.size()) == warning;
+  });
+  ASSERT_NE(shown, messages.end());
+  EXPECT_EQ(stored[static_cast<size_t>(shown - messages.begin())], "AF004")
+      << "not taken on the first Enter";
+  EXPECT_EQ(fieldOf(l.records()[0], rec::Iota), "AF999");
   l.expectConsistent();
 }
 

@@ -241,12 +241,12 @@ TEST(Skeds, LoadKeepsSkedsWithATimeInOrder) {
             "14:06 12XXNOT DIGITS\r\n"
             "14:07 2000" +
                 std::string(5000, 'Q') + "\r\n" +
-                "14:08 1000CTRL\x01\x7f\xffX\n"
+                "14:08 1000CTRL\x01\x7f\xff\xfaX\n"
                 "14:09 0900NO LINE END");
   SkedBook book;
   SkedLoad(book, "TEST.MMO");
   EXPECT_EQ(book.list,
-            (std::vector<std::string>{"0800DL1XYZ", "0900NO LINE END", "1000CTRL   X",
+            (std::vector<std::string>{"0800DL1XYZ", "0900NO LINE END", "1000CTRL   \xfaX",
                                       "1530G3ABC SKED 14025", "2000" + std::string(28, 'Q')}));
   SkedBook none;
   SkedLoad(none, "MISSING.MMO");
@@ -293,7 +293,7 @@ TEST(Skeds, RandomSideFilesNeverCrash) {
       EXPECT_LE(e.size(), 4 + kSkedTextWidth);
       EXPECT_LE(e.substr(0, 2), "23");
       EXPECT_LE(e.substr(2, 2), "59");
-      for (char c : e) EXPECT_TRUE(c >= 32 && c <= 126);
+      for (unsigned char c : e) EXPECT_TRUE(c >= 32 && c != 127 && c != 255);
     }
     EXPECT_TRUE(std::is_sorted(book.list.begin(), book.list.end()));
   }
@@ -523,9 +523,11 @@ TEST(Clock, GoesOnBesideTheEditHelpAndSkedForms) {
     EXPECT_EQ(seen["reminder"], " 12:01  G3XYZ SKED ");
     EXPECT_EQ(seen["entry time"], "12:00");
     EXPECT_EQ(seen["message"], c.message);
-    if (std::string(c.form) == "help") {  // the multiplier window waits for the pager
-      EXPECT_NE(seen["top right"].find("Help"), std::string::npos) << seen["top right"];
-    }
+    // The QSO logged before is in the multiplier window from 11:59:30 on,
+    // but over the help pager it waits.
+    const bool help = std::string(c.form) == "help";
+    EXPECT_NE(seen["top right"].find(help ? "  Help  " : " Multipliers "), std::string::npos)
+        << seen["top right"];
   }
 }
 
@@ -668,14 +670,19 @@ TEST(LoggingScreenChecks, AltHShowsTheHelpAndReturnsToTheField) {
 TEST(LoggingScreenChecks, F7EntersASkedWithTheLastCallAndF8ListsIt) {
   Logger l;
   logSome(l);
+  std::string preset;  // the text field as the form opens, up to the padding dots
+  l.host.beforeKey = [&] {
+    if (preset.empty() && l.text(24, 18, 4) == "Time") preset = l.text(23, 24, 7);
+  };
   l.host.pressExtended(scan::F1 + 6);  // F7
   l.host.type("1530\rSKED 14025\r");
   l.host.pressExtended(scan::F1 + 7);  // F8
   EXPECT_FALSE(l.type(""));
-  EXPECT_EQ(l.dir.read("TEST.MMO"), "12:00 1530G3XYZ SKED 14025\r\n");
-  EXPECT_EQ(l.ctx.skeds.list, std::vector<std::string>{"1530G3XYZ SKED 14025"});
+  EXPECT_EQ(preset, "G3XYZ\xfa.") << "the call and the code page's middle dot";
+  EXPECT_EQ(l.dir.read("TEST.MMO"), "12:00 1530G3XYZ\xfaSKED 14025\r\n");
+  EXPECT_EQ(l.ctx.skeds.list, std::vector<std::string>{"1530G3XYZ\xfaSKED 14025"});
   EXPECT_NE(l.text(1, 1, 44).find(" Skeds and Reminders "), std::string::npos);
-  EXPECT_EQ(l.text(3, 5, 27), "15:30  G3XYZ SKED 14025    ");
+  EXPECT_EQ(l.text(3, 5, 27), "15:30  G3XYZ\xfaSKED 14025    ");
 
   // MEMO typed starts with an empty text.
   Logger m;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "core/contest_file.h"
 #include "logger/startup_parts.h"
@@ -195,6 +197,133 @@ TEST(LoggingLoop, TheQsoLimitEndsTheRunAsEndDoes) {
   EXPECT_NE(std::find(host.messagesAtPause.begin(), host.messagesAtPause.end(),
                       "The log is full with QSO 11000 - the run ends"),
             host.messagesAtPause.end());
+}
+
+}  // namespace
+}  // namespace qz
+
+namespace qz {
+namespace {
+
+// The screen as text, one numbered line a row, for a failure's message.
+std::string screenDump(const Screen& s) {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string t = s.rowText(r);
+    for (char& c : t)
+      if (static_cast<unsigned char>(c) >= 128) c = '#';
+    out += (r < 10 ? " " : "") + std::to_string(r) + "|" + t + "|\n";
+  }
+  return out;
+}
+
+struct ScreenPart {
+  int top = 0, left = 0, bottom = -1, right = -1;
+  bool holds(int r, int c) const { return r >= top && r <= bottom && c >= left && c <= right; }
+};
+
+// Two cells look the same: the same character, background and blinking, and
+// the same foreground unless the character is a blank, whose foreground
+// cannot be seen.
+bool looksTheSame(const Cell& a, const Cell& b) {
+  return a.ch == b.ch && a.bg == b.bg && a.blink == b.blink && (a.fg == b.fg || a.ch == ' ');
+}
+
+// The cells that look different on two screens outside a part of it, as
+// column:char/fg/bg for each row, with both screens shown; empty when none.
+std::string screenChanges(const Screen& before, const Screen& after, ScreenPart skipped) {
+  std::string out;
+  for (int r = 1; r <= kRows; ++r) {
+    std::string cells;
+    for (int c = 1; c <= kCols; ++c) {
+      const Cell &a = before.cell(r, c), &b = after.cell(r, c);
+      if (looksTheSame(a, b) || skipped.holds(r, c) || cells.size() > 160) continue;
+      auto cell = [](const Cell& x) {
+        return std::to_string(x.ch) + "/" + std::to_string(x.fg) + "/" + std::to_string(x.bg) +
+               (x.blink ? "b" : "");
+      };
+      cells += " " + std::to_string(c) + ":" + cell(a) + ">" + cell(b);
+    }
+    if (!cells.empty()) out += "row " + std::to_string(r) + ":" + cells + "\n";
+  }
+  if (!out.empty()) out = "before:\n" + screenDump(before) + "after:\n" + screenDump(after) + out;
+  return out;
+}
+
+// Every window, form and prompt of the logging screen gives back, when it
+// closes, exactly the screen it covered: characters and colours. The windows
+// that stay (F3, F6, F9) change nothing beside their own place.
+TEST(LoggingLoop, EveryWindowThatClosesGivesBackTheScreenItCovered) {
+  struct Case {
+    Case(const char* n, std::function<void(test::TestHost&)> k, ScreenPart s = {})
+        : name(n), keys(std::move(k)), stays(s) {}
+    const char* name;
+    std::function<void(test::TestHost&)> keys;  // open the window, then close it
+    ScreenPart stays;                           // what the window leaves on the screen, on purpose
+  };
+  const ScreenPart topRight{1, 46, 10, 80};
+  auto fn = [](int n) { return Key::extended(scan::F1 + n - 1); };
+  auto key = [](int code) { return Key::extended(code); };
+  const Case cases[] = {
+      {"HELP", [](test::TestHost& h) { h.type("HELP\r\x1b"); }},
+      {"Alt-H", [&](test::TestHost& h) { h.press(key(scan::altLetter('H'))).type("\x1b"); }},
+      {"F7 cancelled", [&](test::TestHost& h) { h.press(fn(7)).type("-"); }},
+      {"F7 sked, then its list",
+       [&](test::TestHost& h) { h.press(fn(7)).type("1530\r\r").press(key(scan::Down)); }},
+      {"MEMO cancelled", [&](test::TestHost& h) { h.type("MEMO\r-"); }},
+      {"F8 list", [&](test::TestHost& h) { h.press(fn(8)).press(key(scan::Down)); }},
+      {"Shift-F1 prompt", [&](test::TestHost& h) { h.press(key(scan::ShiftF1)).type("\r"); }},
+      {"keyboard mode", [&](test::TestHost& h) { h.press(key(scan::altLetter('K'))).type("\r"); }},
+      {"a message sent", [&](test::TestHost& h) { h.press(key(scan::AltF1)); }},
+      {"F10 list", [&](test::TestHost& h) { h.press(fn(10)).type("\x1b"); }},
+      // The check lists stay while the call is typed, until the next entry.
+      {"prefix check", [&](test::TestHost& h) { h.type("G4,\x1b").press(key(scan::Down)); }},
+      {"suffix check", [&](test::TestHost& h) { h.type("ZZ.\x1b").press(key(scan::Down)); }},
+      {"database check", [&](test::TestHost& h) { h.type("G4=\x1b").press(key(scan::Down)); }},
+      {"a call picked from the check",
+       [&](test::TestHost& h) {
+         h.type("G4=").press(key(scan::Up)).type("\x1b\x1b").press(key(scan::Down));
+       }},
+      {"edit form left unchanged", [&](test::TestHost& h) { h.press(key(scan::Up)).type("\r"); }},
+      {"edit form left with Alt-Y",
+       [&](test::TestHost& h) { h.press(key(scan::Up)).press(key(scan::altLetter('Y'))); }},
+      {"F3", [&](test::TestHost& h) { h.press(fn(3)); }, {1, 1, 10, 80}},  // the score's view too
+      {"F4 list", [&](test::TestHost& h) { h.press(fn(4)).type(" "); }},
+      {"F5 list", [&](test::TestHost& h) { h.press(fn(5)).type(" "); }},
+      {"F6", [&](test::TestHost& h) { h.type("EU005").press(fn(6)); }, topRight},
+      {"F9", [&](test::TestHost& h) { h.type("EA8ZZ").press(fn(9)).type("\x1b"); }, topRight},
+      {"BAND", [&](test::TestHost& h) { h.type("BAND\r14\r\r\r"); }},
+      {"DATABITS", [&](test::TestHost& h) { h.type("DATABITS\r\r"); }},
+      {"STOPBITS", [&](test::TestHost& h) { h.type("STOPBITS\r\r"); }},
+      {"BPS", [&](test::TestHost& h) { h.type("BPS\r\r"); }},
+      {"PARITY", [&](test::TestHost& h) { h.type("PARITY\r\r"); }},
+      {"COLOUR", [&](test::TestHost& h) { h.type("COLOUR\r\r\r\r\r\r"); }},
+      {"CWZERO", [&](test::TestHost& h) { h.type("CWZERO\r\r"); }},
+      {"STEP", [&](test::TestHost& h) { h.type("STEP\r\r"); }},
+      {"LOAD", [&](test::TestHost& h) { h.type("LOAD\r\r"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir dir;
+    test::HookHost host;
+    LoggingLoop loop;
+    // A rig port without a radio, for the line dialogs; a multiplier on the log window.
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r2\rNONE\r\r\r");
+    host.type("EA8ZZ\r7\r4\rG4ZZZ\r8\r\r");
+    host.press(fn(12));  // the field's own pause: the last QSO's message has gone
+    const size_t before = host.keysLeft();
+    c.keys(host);
+    const size_t windowKeys = host.keysLeft() - before;
+    host.press(fn(12));  // the field's own pause, read once the window has closed
+    std::optional<Screen> opened, closed;
+    host.beforeKey = [&] {
+      if (host.keysLeft() == windowKeys + 1 && !opened) opened = host.screen();
+      if (host.keysLeft() == 1 && !closed) closed = host.screen();
+    };
+    EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
+    ASSERT_TRUE(opened && closed);
+    EXPECT_EQ(screenChanges(*opened, *closed, c.stays), "");
+  }
 }
 
 }  // namespace

@@ -208,6 +208,17 @@ TEST(LoggingScreen, ShippedReferenceData) {
   EXPECT_EQ(fieldOf(l.log.record(1), rec::Points), "15");
   EXPECT_EQ(l.host.screen().text(25, 35, 15),
             " Canary Islands");  // the stored name, its blank first
+
+  // Above 240 but listed: taken at once. Not listed: taken on the second Enter.
+  EXPECT_FALSE(l.type("DL1AB\r2\rOC300\r"));
+  ASSERT_EQ(l.log.count(), 2);
+  EXPECT_EQ(fieldOf(l.log.record(2), rec::Iota), "OC300");
+  EXPECT_FALSE(l.type("EA8ZY\r3\r999\r"));
+  EXPECT_EQ(l.log.count(), 2);
+  EXPECT_EQ(l.host.screen().text(25, 2, 25), "AF999 is not in IOTA.REF ");
+  EXPECT_FALSE(l.type("EA8ZY\r3\r999\r\r"));
+  ASSERT_EQ(l.log.count(), 3);
+  EXPECT_EQ(fieldOf(l.log.record(3), rec::Iota), "AF999");
 }
 
 TEST(LoggingScreen, QsoNumberOnTheEntryLine) {

@@ -89,19 +89,25 @@ TEST(RigCommands, LinkSwitchesTheLink) {
 TEST(RigCommands, StepAsksUntilANumberUpTo1000) {
   RigScreen t;
   t.config.stepFreq = 2;
+  std::vector<std::string> asked;  // row 25 as each answer is typed
+  t.host.beforeKey = [&] { asked.push_back(t.host.screen().text(25, 1, 40)); };
   t.host.type("abc\r1001\r5\r");
   t.word("STEP");
   EXPECT_EQ(t.config.stepFreq, 5);
   EXPECT_EQ(t.rig.step, 5);
-  EXPECT_EQ(t.host.screen().text(25, 2, 32), "Frequency Step - 0 to 1000 kHz  ");
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(asked.front(), " Frequency Step - 0 to 1000 kHz    2    ");
+  EXPECT_EQ(t.host.screen().text(25, 1, 70), std::string(70, ' ')) << "the line is given back";
   test::TestHost reference;
   ErrorBeep(reference, true);
   ErrorBeep(reference, true);
   EXPECT_EQ(t.host.tones.events.size(), reference.tones.events.size()) << "two refusals";
+  asked.clear();
   t.host.type("\r");
   t.word("STEP");
   EXPECT_EQ(t.config.stepFreq, 5) << "Enter keeps the step";
-  EXPECT_EQ(t.host.screen().text(25, 35, 3), " 5 ");
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].substr(34, 3), " 5 ");
 }
 
 TEST(RigCommands, TheRadiosBandAndModeArePerformedAsTyped) {

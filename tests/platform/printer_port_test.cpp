@@ -19,20 +19,48 @@
 namespace qz {
 namespace {
 
-TEST(PrinterPort, FileOrDeviceIsAppendedWithCrLf) {
+TEST(PrinterPort, AuditFileIsAppendedWithCrLf) {
   test::TempDir dir;
-  dir.write("audit.prn", "earlier\r\n");
-  {
-    auto printer = openPrinterPort((dir.path() / "audit.prn").string());
-    ASSERT_TRUE(printer);
+  dir.write("AUDIT.TXT", "earlier\r\n");
+  for (const char* name : {"file:AUDIT.TXT", "file:NEW.TXT"}) {
+    auto printer = openPrinterPort(name);
+    ASSERT_TRUE(printer) << name;
     EXPECT_EQ(printer->status(), kPrinterReady);
     EXPECT_TRUE(printer->writeLine("   1  12:00"));
     EXPECT_TRUE(printer->writeLine(""));
   }
-  EXPECT_EQ(dir.read("audit.prn"), "earlier\r\n   1  12:00\r\n\r\n");
-  EXPECT_FALSE(openPrinterPort("/dev/lpNOSUCH"));  // never created under /dev
-  EXPECT_FALSE(std::filesystem::exists("/dev/lpNOSUCH"));
-  EXPECT_FALSE(openPrinterPort(""));
+  EXPECT_EQ(dir.read("AUDIT.TXT"), "earlier\r\n   1  12:00\r\n\r\n");
+  EXPECT_EQ(dir.read("NEW.TXT"), "   1  12:00\r\n\r\n");
+  auto device = openPrinterPort("/dev/null");
+  ASSERT_TRUE(device);
+  EXPECT_TRUE(device->writeLine("   2  12:01"));
+}
+
+// What start-up took can have changed by the time a line is printed: a file
+// put where a device was, a link put where the audit file was. The open
+// itself refuses them, so no line ever lands in another file.
+TEST(PrinterPort, OnlyADeviceOrAPlainAuditFileIsOpened) {
+  test::TempDir dir;
+  const std::string log = "header\r\n";
+  dir.write("PR.ALL", log);
+  std::filesystem::create_symlink(dir.path() / "PR.ALL", dir.path() / "AUDIT.TXT");
+  std::filesystem::create_hard_link(dir.path() / "PR.ALL", dir.path() / "SECOND.TXT");
+  std::filesystem::create_symlink("/dev/null", dir.path() / "lp0");
+  for (const std::string& setting :
+       {std::string("PR.ALL"), (dir.path() / "PR.ALL").string(), std::string("file:AUDIT.TXT"),
+        std::string("file:SECOND.TXT"), (dir.path() / "lp0").string(), std::string("file:."),
+        std::string("/dev/lpNOSUCH"), (dir.path() / "usb-printer").string(), std::string("file:"),
+        std::string("")}) {
+    EXPECT_FALSE(openPrinterPort(setting)) << setting;
+    EXPECT_NE(printerKind(setting), PrinterKind::Device) << setting;
+  }
+  EXPECT_EQ(dir.read("PR.ALL"), log);
+  EXPECT_FALSE(std::filesystem::exists("/dev/lpNOSUCH"));  // a missing device is never created
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "usb-printer"));
+  EXPECT_EQ(printerKind("/dev/null"), PrinterKind::Device);
+  EXPECT_EQ(printerKind("lpr -P desk"), PrinterKind::Spooler);
+  EXPECT_EQ(printerKind("file:NEW.TXT"), PrinterKind::AuditFile);
+  EXPECT_EQ(printerKind("file:AUDIT.TXT"), PrinterKind::Refused);
 }
 
 TEST(PrinterPort, PortStatusBecomesTheStatusByte) {

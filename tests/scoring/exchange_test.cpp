@@ -299,6 +299,49 @@ TEST(Exchange, RefusedIslandReferenceKeepsTheField) {
   EXPECT_EQ(tab.host.screen().col(), 40 + 3);
 }
 
+// A reference IOTA.REF does not list is taken when the field is left again
+// with it; one the station already has in the log is taken at once.
+TEST(Exchange, UnlistedIslandIsTakenOnTheSecondEnter) {
+  const std::string warning = "EU999 is not in IOTA.REF - Enter again to take it";
+  auto unlisted = [](const std::string& ref) { return ref != "EU999" && ref != "EU998"; };
+  ExchangeRun r;
+  r.ctx.islandListed = unlisted;
+  ASSERT_FALSE(r.run("1\r999\r"));
+  EXPECT_EQ(r.row25().substr(0, warning.size()), warning);
+  EXPECT_EQ(r.host.screen().text(23, 40, 5), "EU999");
+  EXPECT_EQ(r.beeps(), 2);  // the error beep
+  EXPECT_FALSE(r.entry.iotaGood);
+
+  ExchangeRun taken;
+  taken.ctx.islandListed = unlisted;
+  auto result = taken.run("1\r999\r\r");
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->end, ExchangeEnd::Commit);
+  EXPECT_EQ(taken.entry.iota, "EU999");
+  EXPECT_EQ(taken.multAsked, std::vector<std::string>{"EU999"});
+  EXPECT_EQ(taken.row25().substr(0, 33), std::string(33, ' ')) << "the warning goes once answered";
+
+  // Another unlisted number is warned about in its turn.
+  ExchangeRun other;
+  other.ctx.islandListed = unlisted;
+  ASSERT_FALSE(other.run("1\r999\r\b8\r"));
+  EXPECT_EQ(other.row25().substr(0, 6), "EU998 ");
+
+  ExchangeRun listed;
+  listed.ctx.islandListed = unlisted;
+  ASSERT_TRUE(listed.run("1\r5\r"));
+  EXPECT_EQ(listed.entry.iota, "EU005");
+
+  ExchangeRun worked;
+  worked.ctx.islandListed = unlisted;
+  worked.entry.workedBefore = true;
+  worked.entry.logIota = "EU999";
+  auto again = worked.run("1\r\r");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->end, ExchangeEnd::Commit);
+  EXPECT_EQ(worked.entry.iota, "EU999");
+}
+
 TEST(Exchange, StationKeepsItsReference) {
   struct Case {
     const char* logIota;

@@ -262,7 +262,8 @@ TEST(RescoreCall, ChainsAndPartialListsFollowTheCallsign) {
 
 // Seeded random edit sequences over built logs: portable forms of one station,
 // dupes across bands and modes, islands shared between stations, the own
-// country and the own island. Both consistency rules hold after every edit.
+// country and the own island; every other log is loaded from a file that
+// stores its dupes with 00 points. Both consistency rules hold after every edit.
 TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
   const std::vector<std::string> bases = {"G1AAA", "G2BBB", "ZZ9ZZ", "EA8AA",
                                           "DL2XY", "K1AB",  "VK9XX", "F5ABC"};
@@ -297,6 +298,12 @@ TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
       commit(log, anyCall(), anyBand(), 1 + pick(2), anyIsland(), pick(4) != 0);
     ASSERT_TRUE(scoredAsFromScratch(log, kOwn, countryKey)) << "seed " << seed;
     std::vector<std::string> lines = contestLines(log);
+    const bool dupesWithout = seed % 2 == 0;
+    if (dupesWithout) {
+      for (size_t i = kFirstQsoLine - 1; i < lines.size(); ++i)
+        if (fieldOf(lines[i], rec::Dupe) == "D") setField(lines[i], rec::Points, "00");
+      log = loadedFrom(lines);
+    }
 
     for (int step = 0; step < 8; ++step) {
       const int q = 1 + pick(log.count());
@@ -321,7 +328,7 @@ TEST(RescoreProperty, EveryEditLeavesTheLogAsAFreshLoadAndAsScoredFromScratch) {
       for (int c : changed) lines[static_cast<size_t>(kFirstQsoLine - 2 + c)] = log.record(c);
       ASSERT_TRUE(sameEngineState(log, loadedFrom(lines), poolIndexes))
           << "seed " << seed << " step " << step;
-      ASSERT_TRUE(scoredAsFromScratch(log, kOwn, countryKey))
+      ASSERT_TRUE(scoredAsFromScratch(log, kOwn, countryKey, dupesWithout))
           << "seed " << seed << " step " << step;
     }
   }

@@ -1,7 +1,14 @@
 #include "services/printer_audit.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "platform/printer_port.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -67,6 +74,36 @@ TEST(PrinterAudit, ReadyPrintsOffLineAndMissingPrintersSaySo) {
   a.host.printerMissing = false;
   a.host.printerStatus = 0x90;
   EXPECT_TRUE(PrinterReady(a.host, "lp"));
+}
+
+// A printer that goes away during the contest (unplugged, switched off): the
+// device is gone, the line is lost with the message, and nothing takes its place.
+TEST(PrinterAudit, ADeviceThatWentAwayLosesTheLineWithTheMessage) {
+  struct RealPrinterHost : test::TestHost {
+    std::unique_ptr<Printer> openPrinter(const std::string& device) override {
+      return openPrinterPort(device);
+    }
+  } host;
+  int master = -1, slave = -1;
+  ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  const std::string device = ttyname(slave);
+  ASSERT_EQ(printerKind(device), PrinterKind::Device);
+  EXPECT_EQ(PrintAuditLine(host, device, kAuditQso, kRecord, "Hans", {}), AuditOutcome::Printed);
+  pollfd p{master, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 2000), 1);
+  char bytes[256];
+  ssize_t got = read(master, bytes, sizeof bytes);
+  ASSERT_GT(got, 0);
+  EXPECT_NE(std::string(bytes, static_cast<size_t>(got)).find("DL1AB"), std::string::npos);
+  EXPECT_TRUE(host.pauses.empty());
+
+  close(slave);
+  close(master);
+  ASSERT_FALSE(std::filesystem::exists(device));
+  EXPECT_EQ(PrintAuditLine(host, device, kAuditQso, kRecord, "Hans", {}), AuditOutcome::NotReady);
+  EXPECT_EQ(host.screen().text(25, 1, 70),
+            " Printer not ready - line not printed." + std::string(32, ' '));
+  EXPECT_FALSE(std::filesystem::exists(device));
 }
 
 }  // namespace

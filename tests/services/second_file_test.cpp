@@ -164,8 +164,9 @@ TEST(SecondFile, LoadToMemoryThenAgainWithoutTheQuestion) {
   d.load("m\rFRIENDS\r");
   EXPECT_TRUE(d.file.loaded());
   EXPECT_EQ(d.file.place(), SecondFile::Place::Memory);
-  EXPECT_EQ(d.row25().substr(0, 60),
-            " Enter name of LST file : FRIENDS    Loading 5              ");
+  ASSERT_FALSE(d.host.messagesAtPause.empty());
+  EXPECT_EQ(d.host.messagesAtPause.back(), "Enter name of LST file : FRIENDS    Loading 5");
+  EXPECT_EQ(d.row25(), std::string(70, ' ')) << "the line is given back";
   EXPECT_EQ(d.file.LookupName("G4ABC"), " Bob");
   EXPECT_FALSE(d.host.tickSuspended());
   // A second load adds to memory without asking where.
@@ -183,7 +184,7 @@ TEST(SecondFile, LoadToDiskOnceOnly) {
   EXPECT_EQ(d.file.LookupName("DL1AB"), " Hans");
   EXPECT_EQ(std::filesystem::file_size("QZLOAD.TMP"), 680u * 482u);
   d.load("");
-  EXPECT_EQ(d.row25().substr(0, 40), " Cannot LOAD second file to disk.       ");
+  EXPECT_EQ(d.host.messagesAtPause.back(), "Cannot LOAD second file to disk.");
   EXPECT_EQ(d.host.pauses.back(), 3);
   EXPECT_TRUE(d.file.loaded());  // the loaded file stays in use
 }
@@ -193,7 +194,8 @@ TEST(SecondFile, LoadRefusals) {
   d.load("x\r");  // neither M nor D: nothing
   EXPECT_EQ(d.file.place(), SecondFile::Place::None);
   d.load("m\rMISSING\r");
-  EXPECT_EQ(d.row25().substr(0, 58), " Enter name of LST file : MISSING    Can't find that file ");
+  EXPECT_EQ(d.host.messagesAtPause.back(),
+            "Enter name of LST file : MISSING    Can't find that file");
   EXPECT_EQ(d.host.pauses.back(), 2);
   EXPECT_FALSE(d.file.loaded());
   EXPECT_EQ(d.file.place(), SecondFile::Place::Memory);  // the choice stays

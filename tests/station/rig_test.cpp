@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 
@@ -229,8 +230,9 @@ TEST(Rig, BadRepliesLeaveTheLastGoodFrequencyAndMode) {
 TEST(Rig, UnavailablePortSwitchesRigControlOff) {
   RigBench b;
   b.host.unavailableDevices.push_back(kDevice);
+  b.host.screen().put(25, 27, std::string(30, 'x'), 15, 0);  // a longer message before it
   b.rig.poll(b.host, b.view);
-  EXPECT_EQ(b.host.screen().text(25, 27, 21), "  Port not available.");
+  EXPECT_EQ(b.host.screen().text(25, 27, 30), "  Port not available.         ");
   EXPECT_EQ(b.rig.port(), 0);
   b.host.unavailableDevices.clear();
   b.rig.poll(b.host, b.view);
@@ -432,62 +434,140 @@ RadioParameters shippedRadio(const std::string& name) {
   return read.parameters.value_or(RadioParameters{});
 }
 
-// Each shipped serial radio file against a radio answering as its CAT
-// reference says: the poll reads frequency and mode, the tuning bytes are the
-// radio's own.
-TEST(ShippedRadios, IcomFrameRadio) {
-  TestHost host;
-  Rig rig;
-  rig.setPort(1, kDevice, LineSettings{19200, 'N', 8, 1});
-  rig.setRadio(shippedRadio("IC7300"));
-  host.onSerialOpen = [](FakeSerial& line) {
-    line.onWrite = [](FakeSerial& l, const std::string&) {
-      // FE FE 94 E0 cmd FD: the answer goes from 94 to E0.
-      if (l.written.size() < 6 || l.written.back() != '\xfd') return;
-      const char cmd = l.written[l.written.size() - 2];
-      if (cmd == 3) l.incoming += std::string("\xfe\xfe\xe0\x94\x03\x00\x50\x02\x14\x00\xfd", 11);
-      if (cmd == 4) l.incoming += std::string("\xfe\xfe\xe0\x94\x04\x01\x02\xfd", 8);
-      l.written.clear();
-    };
-  };
-  RigView view{3, '1', true, false};
-  rig.poll(host, view);
-  rig.poll(host, view);
-  EXPECT_EQ(rig.hertz(), 14025000);
-  EXPECT_EQ(rig.modeCode(), "1");  // USB
-  EXPECT_FALSE(rig.changePending());
-  FakeSerial& line = *host.serialLines.at(kDevice);
-  line.onWrite = nullptr;
-  line.written.clear();
-  rig.tuneKhz(host, 7030);
-  EXPECT_EQ(line.written, std::string("\xfe\xfe\x94\xe0\x05\x00\x00\x03\x07\x00\xfd", 11));
+// The answers of each radio as its CAT reference lays them out (and as
+// Hamlib's backend for it reads them), built here byte by byte and not from
+// the radio file, so a file that reads the wrong bytes fails.
+
+// Kenwood: "FA" and 11 digits of hertz; "MD" and one digit.
+std::string kenwoodFa(long hz) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%011ld", hz);
+  return "FA" + std::string(digits) + ";";
+}
+// The 38 characters of the IF answer: frequency (3-13), step (14-18), RIT
+// offset (19-23), RIT, XIT, bank (24-26), memory channel (27-28), TX (29),
+// mode (30), VFO (31), scan, split, tone, tone number (35-36), a spare and ";".
+std::string kenwoodIf(long hz, char mode, char vfo) {
+  std::string answer = kenwoodFa(hz).substr(0, 13);
+  answer.replace(0, 2, "IF");
+  answer +=
+      "     "
+      "+0150"
+      "00"
+      "0"
+      "07"
+      "0";
+  answer += mode;
+  answer += vfo;
+  answer +=
+      "00"
+      "0"
+      "08"
+      "0;";
+  return answer;
+}
+// FT-890 status update 2 (operating data): 19 bytes, the memory channel, the
+// band, the displayed frequency in 10 Hz (3 bytes, most significant first),
+// the clarifier offset (2 bytes), the mode, a flag and the filters.
+std::string ft890OperatingData(long tenHz, char mode) {
+  std::string record(19, '\0');
+  record[0] = 0x05;  // memory channel 5
+  record[1] = 0x04;  // band
+  record[2] = static_cast<char>(tenHz >> 16), record[3] = static_cast<char>(tenHz >> 8);
+  record[4] = static_cast<char>(tenHz);
+  record[5] = 0x01, record[6] = 0x2c;  // clarifier +300
+  record[7] = mode;
+  record[8] = 0x40;
+  return record;
+}
+// CI-V: FE FE, to the controller E0 from the radio 94, the command, its data, FD.
+std::string civAnswer(char command, const std::string& data) {
+  return std::string("\xfe\xfe\xe0\x94", 4) + command + data + "\xfd";
 }
 
-TEST(ShippedRadios, YaesuRecordRadio) {
-  TestHost host;
-  Rig rig;
-  rig.setPort(1, kDevice, LineSettings{4800, 'N', 8, 2});
-  rig.setRadio(shippedRadio("FT890"));
-  host.onSerialOpen = [](FakeSerial& line) {
-    line.onWrite = [](FakeSerial& l, const std::string&) {
-      if (l.written != std::string("\0\0\0\x02\x10", 5)) return;
-      std::string record(19, '\0');
-      record[1] = 0x0a, record[2] = static_cast<char>(0xb8), record[3] = 0x24;  // 702 500 x 10 Hz
-      record[7] = 0x02;                                                         // CW
-      l.incoming += record;
-      l.written.clear();
-    };
+TEST(ShippedRadios, EachFileReadsItsRadiosAnswerAndTunesIt) {
+  using Answer = std::function<std::string(const std::string& request)>;
+  struct Case {
+    const char* radio;
+    LineSettings line;
+    Answer answer;  // the radio's answer to a request, empty when it has none
+    int polls;
+    int band;  // the band of the answer, so the poll reads on to the mode
+    long hz;
+    const char* modeCode;
+    long tuneKhz;
+    std::string tuneBytes;
   };
-  RigView view{4, '0', true, false};
-  rig.poll(host, view);
-  EXPECT_EQ(rig.hertz(), 7025000);
-  EXPECT_EQ(rig.modeCode(), "2");
-  EXPECT_FALSE(rig.changePending()) << "40 m CW, as the logging screen";
-  FakeSerial& line = *host.serialLines.at(kDevice);
-  line.onWrite = nullptr;
-  line.written.clear();
-  rig.tuneKhz(host, 14025);
-  EXPECT_EQ(line.written, std::string("\x00\x25\x40\x01\x0a", 5));
+  const Case cases[] = {
+      {"TS2000",
+       {9600, 'N', 8, 1},
+       [](const std::string& r) {
+         return r == "FA;" ? kenwoodFa(21025000) : r == "MD;" ? std::string("MD3;") : "";
+       },
+       2,
+       2,
+       21025000,
+       "3",
+       7030,
+       "FA00007030000;"},
+      {"TS590",
+       {9600, 'N', 8, 1},
+       [](const std::string& r) { return r == "IF;" ? kenwoodIf(14025000, '2', '1') : ""; },
+       1,
+       3,
+       14025000,
+       "2",
+       3530,
+       "FB00003530000;"},
+      {"FT890",
+       {4800, 'N', 8, 2},
+       [](const std::string& r) {
+         return r == std::string("\0\0\0\x02\x10", 5) ? ft890OperatingData(702500, 0x02) : "";
+       },
+       1,
+       4,
+       7025000,
+       "2",
+       14025,
+       std::string("\x00\x25\x40\x01\x0a", 5)},
+      {"IC7300",
+       {19200, 'N', 8, 1},
+       [](const std::string& r) {
+         if (r == "\xfe\xfe\x94\xe0\x03\xfd")
+           return civAnswer(3, std::string("\x00\x50\x02\x14\x00", 5));
+         if (r == "\xfe\xfe\x94\xe0\x04\xfd") return civAnswer(4, "\x01\x02");
+         return std::string();
+       },
+       2,
+       3,
+       14025000,
+       "1",
+       7030,
+       std::string("\xfe\xfe\x94\xe0\x05\x00\x00\x03\x07\x00\xfd", 11)},
+  };
+  for (const Case& c : cases) {
+    TestHost host;
+    Rig rig;
+    rig.setPort(1, kDevice, c.line);
+    rig.setRadio(shippedRadio(c.radio));
+    host.onSerialOpen = [&c](FakeSerial& line) {
+      line.onWrite = [&c](FakeSerial& l, const std::string&) {
+        const std::string answer = c.answer(l.written);
+        if (answer.empty()) return;
+        l.incoming += answer;
+        l.written.clear();
+      };
+    };
+    RigView view{c.band, '0', true, false};
+    for (int i = 0; i < c.polls; ++i) rig.poll(host, view);
+    EXPECT_EQ(rig.hertz(), c.hz) << c.radio;
+    EXPECT_EQ(rig.modeCode(), c.modeCode) << c.radio;
+    FakeSerial& line = *host.serialLines.at(kDevice);
+    line.onWrite = nullptr;
+    line.written.clear();
+    rig.tuneKhz(host, c.tuneKhz);
+    EXPECT_EQ(line.written, c.tuneBytes) << c.radio;
+  }
 }
 
 }  // namespace

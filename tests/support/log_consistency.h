@@ -87,10 +87,13 @@ inline ::testing::AssertionResult sameEngineState(const ContestLog& a, const Con
 // station on a band and mode counts and every later one is a dupe; the first
 // non-dupe QSO of a reference on a band and mode holds the multiplier; points
 // 2 for the own country or island, 15 for an island, 5 otherwise, dupes
-// keeping them but scoring none.
+// keeping them but scoring none. anyDupePoints: the log was loaded from a
+// file that stores dupes with other points (00, as other programs and older
+// files do), so a dupe's stored points are not compared; they score none.
 inline ::testing::AssertionResult scoredAsFromScratch(
     const ContestLog& log, const OwnStation& own,
-    const std::function<std::string(const std::string&)>& countryKeyOf) {
+    const std::function<std::string(const std::string&)>& countryKeyOf,
+    bool anyDupePoints = false) {
   auto fail = [](int q, const std::string& what) {
     return ::testing::AssertionFailure() << "QSO " << q << ": " << what;
   };
@@ -113,7 +116,7 @@ inline ::testing::AssertionResult scoredAsFromScratch(
     std::snprintf(want, sizeof want, "%02d", points);
     if (fieldOf(r, rec::Dupe) != (dupe ? "D" : " ")) return fail(q, "dupe flag");
     if (fieldOf(r, rec::Mult) != (mult ? "M" : " ")) return fail(q, "multiplier flag");
-    if (fieldOf(r, rec::Points) != want) return fail(q, "points");
+    if (fieldOf(r, rec::Points) != want && !(dupe && anyDupePoints)) return fail(q, "points");
     BandTotals& bt = t.band[static_cast<size_t>(band)];
     ++t.qsos;
     ++bt.qsos;
