@@ -132,7 +132,7 @@ class NatsLink : public SharedLogLink {
     natsOptions_SetAllowReconnect(opts, true);
     natsOptions_SetMaxReconnect(opts, -1);
     natsOptions_SetReconnectWait(opts, 250);
-    natsOptions_SetPingInterval(opts, 2000);
+    natsOptions_SetPingInterval(opts, 5000);  // a server gone without a word is found in 10 s
     natsOptions_SetMaxPingsOut(opts, 2);
     natsOptions_SetReconnectedCB(opts, onReconnected, this);
     natsStatus s = natsConnection_Connect(&nc_, opts);
