@@ -210,7 +210,7 @@ class NatsLink : public SharedLogLink {
     jsOptions jo;
     jsOptions_Init(&jo);
     jo.Wait = options_.publishTimeoutMs;
-    if (natsConnection_JetStream(&js_, nc_, &jo) != NATS_OK) return false;
+    if (!js_ && natsConnection_JetStream(&js_, nc_, &jo) != NATS_OK) return false;
     if (!makeStream()) {
       setOnline(false, "the server keeps no stream");
       jsCtx_Destroy(js_);
