@@ -4,6 +4,7 @@
 // 200 to 250 ms or never, a radio server that takes the connection and never
 // answers, and one that refuses the connection.
 #include <atomic>
+#include <fstream>
 #include <stdexcept>
 
 #include "key_echo.h"

@@ -3,9 +3,9 @@
 set -e
 packages="build-essential cmake ninja-build pkg-config libncurses-dev libasound2-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
-  libhamlib-utils socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
+  libhamlib-utils cwdaemon libsndfile1-dev socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
   groff-base man-db lintian util-linux dpkg-dev cqrlog-data hamradio-files
-  clang libclang-rt-14-dev pulseaudio pulseaudio-utils libasound2-plugins
+  clang libclang-rt-14-dev pulseaudio pulseaudio-utils libasound2-plugins strace
   nats-server libnats-dev"
 missing=""
 for p in $packages; do

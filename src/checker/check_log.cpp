@@ -8,6 +8,7 @@
 #include "checker/report_text.h"
 #include "core/contest_file.h"
 #include "core/contest_text.h"
+#include "core/edit_journal.h"
 
 namespace qz::check {
 
@@ -99,12 +100,16 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 
 LoadResult loadContestFile(const std::string& path) {
   std::string bytes, error;
+  // An edit of the logger cut short by a crash is finished from its journal
+  // first; on a medium that cannot be written it is read as finished.
+  const bool settled = settleEditJournal(path, error) != JournalFound::Failed;
   if (!readFileWhole(path, bytes, error)) {
     LoadResult r;
     r.error = errno == ENOENT ? LoadError::CannotOpen : LoadError::CannotRead;
     r.reason = error;
     return r;
   }
+  if (!settled) overlayEditJournal(path, bytes);
   return loadContest(bytes);
 }
 

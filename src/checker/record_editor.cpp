@@ -6,6 +6,7 @@
 
 #include "core/contest_file.h"
 #include "core/contest_text.h"
+#include "core/edit_journal.h"
 #include "toolkit/window_box.h"
 
 namespace qz::check {
@@ -95,7 +96,10 @@ class RecordEditor {
     // The file must be opened for writing before anything else, and end in a
     // whole line as the logger leaves it (an end-of-file mark or a missing
     // last line end, which both programs read, is put right first).
-    if (!file_.open(s_.contestFile(), error)) {
+    // An edit of the logger cut short by a crash goes into the file first: a
+    // record written beside its journal would be overwritten by it later.
+    const JournalFound journal = settleEditJournal(s_.contestFile(), error);
+    if (journal == JournalFound::Failed || !file_.open(s_.contestFile(), error)) {
       s_.tell(cannotWriteMessage(s_.contestFile(), error), 3);
       return;
     }
@@ -107,7 +111,7 @@ class RecordEditor {
     std::optional<size_t> qsos = qsosInFixedRecords(s_.contestFile());
     // A healthy file that changed since it was counted (the logger went on
     // with it) is read again, so the store and the records agree.
-    if (qsos && *qsos != store_.size() && !reread()) return;
+    if (qsos && (*qsos != store_.size() || journal == JournalFound::Applied) && !reread()) return;
     if (!qsos || *qsos != store_.size()) {
       s_.beep();
       s_.tell("Cannot edit " + s_.contestFile() + " - lines not 56 bytes", 3);

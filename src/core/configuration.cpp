@@ -251,10 +251,17 @@ bool safeSound(const std::string& v) {
   return v == "auto" || v == "alsa" || v == "speaker" || v == "none";
 }
 
+// A server as host:port: a name or an address of plain characters, a port 1 to 65535.
+bool safeServer(const std::string& v) {
+  std::string host;
+  int port = 0;
+  return splitServer(v, host, port);
+}
+
 // A server address of the shared log: nats://host or nats://host:port (the
 // scheme may be left out), a host name or address and nothing else. A user
 // and password in the address would sit in the clear in this file: refused.
-bool safeServer(const std::string& v) {
+bool safeNatsServer(const std::string& v) {
   std::string rest = v.rfind("nats://", 0) == 0 ? v.substr(7) : v;
   if (rest.empty() || rest.size() > 200) return false;
   size_t colon = rest.rfind(':');
@@ -280,7 +287,7 @@ bool safeShareServer(const std::string& v) {
   size_t start = 0;
   for (;;) {
     const size_t comma = v.find(',', start);
-    if (!safeServer(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start)))
+    if (!safeNatsServer(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start)))
       return false;
     if (comma == std::string::npos) return true;
     start = comma + 1;
@@ -326,6 +333,22 @@ const std::vector<KeyRule>& hostRules() {
     r.push_back(hostRule(
         "QZ_SOUNDDEV", [](Configuration& c) -> std::string& { return c.devices.sound; },
         safeSound));
+    r.push_back(hostRule(
+        "QZ_KEYER", [](Configuration& c) -> std::string& { return c.devices.keyer; },
+        [](const std::string& v) {
+          return v == "DTR" || v == "CWDAEMON" || v == "HAMLIB" || v == "WINKEYER";
+        }));
+    r.push_back(hostRule(
+        "QZ_CWDAEMON", [](Configuration& c) -> std::string& { return c.devices.cwDaemon; },
+        safeServer));
+    r.push_back(hostRule(
+        "QZ_VOICE", [](Configuration& c) -> std::string& { return c.devices.voiceFolder; },
+        directory));
+    r.push_back(hostRule(
+        "QZ_VOICEPTT", [](Configuration& c) -> std::string& { return c.devices.voicePtt; },
+        [](const std::string& v) {
+          return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
+        }));
     // A server address that cannot be taken is shown as faulty: the operator
     // who set one expects a shared log.
     r.push_back(KeyRule{"QZ_SHARE",
@@ -410,6 +433,27 @@ void Configuration::reset() {
   defaults.monochrome = monochrome;
   if (monochrome) defaults.colours = kMonochromeColours;
   *this = std::move(defaults);
+}
+
+bool splitServer(const std::string& text, std::string& host, int& port) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
+  std::string name = text.substr(0, colon);
+  if (name.size() > 2 && name.front() == '[' && name.back() == ']')
+    name = name.substr(1, name.size() - 2);
+  for (unsigned char ch : name)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':' && ch != '_') return false;
+  const std::string digits = text.substr(colon + 1);
+  if (digits.size() > 5) return false;
+  long number = 0;
+  for (unsigned char ch : digits) {
+    if (!std::isdigit(ch)) return false;
+    number = number * 10 + (ch - '0');
+  }
+  if (number < 1 || number > 65535) return false;
+  host = name;
+  port = static_cast<int>(number);
+  return true;
 }
 
 std::string Configuration::driveADirectory() const {

@@ -34,6 +34,17 @@ struct HostDevices {
   std::string printer = "lp";       // QZ_PRINTER: a spooler command, a device or "file:" and a name
   std::string driveA = "~/backup";  // QZ_DRIVEA: the directory standing for drive A:
   std::string sound = "auto";       // QZ_SOUNDDEV: auto, alsa, speaker or none
+  // QZ_KEYER: DTR, CWDAEMON, HAMLIB or WINKEYER; empty until the port
+  // questions have asked it (DTR is then what keys).
+  std::string keyer;
+  std::string cwDaemon = "localhost:6789";  // QZ_CWDAEMON: host:port of cwdaemon
+  // QZ_VOICE: the folder of the voice messages F1.WAV .. F9.WAV; empty: the
+  // contest folder's VOICE.
+  std::string voiceFolder;
+  // QZ_VOICEPTT: how the voice keyer keys the transmitter: HAMLIB (set_ptt
+  // through the radio server), RTS (of the CW port), CWDAEMON (its PTT
+  // request) or NONE (the radio's VOX).
+  std::string voicePtt = "RTS";
   bool operator==(const HostDevices&) const = default;
 };
 
@@ -85,6 +96,10 @@ struct Configuration {
   // QZ_DRIVEA with a leading "~/" taken as the home directory.
   std::string driveADirectory() const;
 };
+
+// "host:port" (a name or address, "[::1]" too, and a port 1 to 65535) taken
+// apart; false when it is not of that form.
+bool splitServer(const std::string& text, std::string& host, int& port);
 
 // Settings from the lines of a configuration file over the defaults. Every
 // line that could not be handled is added to faulty (when given).

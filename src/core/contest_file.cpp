@@ -13,6 +13,7 @@
 
 #include "core/contest_text.h"
 #include "core/durable_file.h"
+#include "core/edit_journal.h"
 #include "core/text_number.h"
 #include "platform/file_layer.h"
 
@@ -53,6 +54,25 @@ std::string rightTrimmed(std::string_view text) {
 }
 
 std::string systemReason(int err) { return std::strerror(err); }
+
+// Reads bytes.size() bytes at offset, fewer at the end of the file (bytes is
+// cut to what was read).
+bool readAt(int fd, off_t offset, std::string& bytes, std::string& error) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n =
+        ::pread(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      error = systemReason(errno);
+      return false;
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return true;
+}
 
 }  // namespace
 
@@ -210,7 +230,11 @@ bool ContestFile::open(const std::string& path, std::string& error) {
     return false;
   }
   regular_ = S_ISREG(st.st_mode);
-  if (path != path_) unfinishedAt_ = -1;
+  if (path != path_) {
+    unfinishedAt_ = -1;
+    putBack_.clear();
+    putBackJournal_.clear();
+  }
   fd_ = fd;
   path_ = path;
   return true;
@@ -219,6 +243,23 @@ bool ContestFile::open(const std::string& path, std::string& error) {
 void ContestFile::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+bool ContestFile::mendFailedWrites(std::string& error) {
+  if (!cutUnfinished(error)) return false;
+  if (putBack_.empty() && putBackJournal_.empty()) return true;
+  for (const auto& [offset, old] : putBack_)
+    if (!writeAll(fd_, old, offset, error)) return false;
+  if (!syncData(fd_, error)) return false;
+  putBack_.clear();
+  // The journal of the edit given up must go, or the next start would write
+  // it in; until it has gone, every write tries again.
+  if (!putBackJournal_.empty() && !removeJournal(putBackJournal_)) {
+    error = std::strerror(errno);
+    return false;
+  }
+  putBackJournal_.clear();
+  return true;
 }
 
 // What a failed append left behind (its cut-back failed as well, and the file
@@ -239,7 +280,7 @@ bool ContestFile::finishLastLine(std::string& error, const ContestText* known) {
     error = "the contest file is not open";
     return false;
   }
-  if (!cutUnfinished(error)) return false;
+  if (!mendFailedWrites(error)) return false;
   struct stat st {};
   const bool unchanged = known && known->lines.size() > static_cast<size_t>(kFirstQsoLine - 1) &&
                          ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) &&
@@ -281,7 +322,7 @@ bool ContestFile::appendLine(std::string_view record, std::string& error) {
     error = systemReason(errno);
     return false;
   }
-  if (!cutUnfinished(error)) return false;
+  if (!mendFailedWrites(error)) return false;
   oldLength = ::lseek(fd_, 0, SEEK_END);
   std::string line = recordLine(record);
   if (writeAll(fd_, line, -1, error) && syncData(fd_, error)) return true;
@@ -298,7 +339,7 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
     error = "the contest file is not open";
     return QsoWrite::RecordFailed;
   }
-  if (!cutUnfinished(error)) return QsoWrite::RecordFailed;
+  if (!mendFailedWrites(error)) return QsoWrite::RecordFailed;
   const off_t oldLength = ::lseek(fd_, 0, SEEK_END);
   if (oldLength < 0) {
     error = systemReason(errno);
@@ -337,11 +378,11 @@ ContestFile::QsoWrite ContestFile::appendQso(std::string_view record, const Cont
 
 bool ContestFile::writeRecord(int recordNumber, std::string_view text, std::string& error,
                               bool sync) {
-  return writeBlock(recordNumber, recordLine(text), error, sync, true);
+  return writeBlock(recordNumber, recordLine(text), error, sync);
 }
 
-bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
-                             bool checkLayout) {
+bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::string& error,
+                             bool sync) {
   if (fd_ < 0) {
     error = "the contest file is not open";
     return false;
@@ -350,6 +391,7 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
     error = "there is no record " + std::to_string(firstRecord);
     return false;
   }
+  if (!mendFailedWrites(error)) return false;
   const int lastRecord = firstRecord + static_cast<int>(lines.size() / kRecordBytes) - 1;
   off_t offset = static_cast<off_t>(firstRecord - 1) * kRecordBytes;
   off_t size = 0;
@@ -360,7 +402,7 @@ bool ContestFile::writeBlock(int firstRecord, std::string_view lines, std::strin
   }
   // Only over lines that are records: anything else would be overwritten
   // across its line ends.
-  if (regular_ && checkLayout && !recordsFit(lastRecord, error)) return false;
+  if (regular_ && !placesFitIn(size, firstRecord, lastRecord, error, nullptr)) return false;
   // The old bytes, to put back should the write fail half-way.
   std::string old(lines.size(), '\0');
   ssize_t oldLength = regular_ ? ::pread(fd_, old.data(), old.size(), offset) : 0;
@@ -393,21 +435,63 @@ bool ContestFile::fileLength(off_t& length, std::string& error) const {
 
 bool ContestFile::writeRecords(const std::vector<std::pair<int, std::string>>& records,
                                std::string& error) {
+  if (fd_ < 0) {
+    error = "the contest file is not open";
+    return false;
+  }
+  if (!mendFailedWrites(error)) return false;
   off_t size = 0;
   if (!fileLength(size, error)) return false;
+  struct Place {
+    off_t offset;
+    std::string now, old;
+  };
+  std::vector<Place> places;
+  places.reserve(records.size());
+  EditJournal journal;
+  journal.fileLength = size;
+  // Every place is looked at before anything is written.
   for (const auto& [number, text] : records) {
-    if (regular_ && number >= 1 && static_cast<off_t>(number) * kRecordBytes > size) {
+    if (number < 1) {
+      error = "there is no record " + std::to_string(number);
+      return false;
+    }
+    if (regular_ && static_cast<off_t>(number) * kRecordBytes > size) {
       error = "record " + std::to_string(number) + " is past the end of the file";
       return false;
     }
+    Place place{static_cast<off_t>(number - 1) * kRecordBytes, recordLine(text), {}};
+    if (regular_ && !placesFitIn(size, number, number, error, &place.old)) return false;
+    journal.records.push_back({number, place.now});
+    places.push_back(std::move(place));
   }
-  // One look at the layout for the whole batch, before anything is written.
-  int last = 0;
-  for (const auto& [number, text] : records) last = std::max(last, number);
-  if (regular_ && !recordsFit(last, error)) return false;
-  for (const auto& [number, text] : records)
-    if (!writeBlock(number, recordLine(text), error, false, false)) return false;
-  return syncData(fd_, error);
+  // Even one record: a write that crosses a page of the file can be cut
+  // short by a kill between the pages, leaving a new callsign beside old points.
+  const bool journaled = regular_ && !places.empty();
+  const std::string journalPath = editJournalPath(path_);
+  if (journaled && !writeJournal(journalPath, journal, error)) {
+    // Whole but not known to be durable, it must not outlive the edit given up.
+    if (!removeJournal(journalPath)) putBackJournal_ = journalPath;
+    return false;
+  }
+  size_t tried = 0;
+  bool ok = true;
+  while (ok && tried < places.size()) {
+    const Place& place = places[tried++];
+    ok = writeAll(fd_, place.now, place.offset, error);
+  }
+  if (ok && syncData(fd_, error)) {
+    if (journaled) removeJournal(journalPath);
+    return true;
+  }
+  // The old records go back over every place tried (the failed write may
+  // have put part of its record down); the journal goes once they are back.
+  for (size_t i = 0; i < tried; ++i)
+    if (!places[i].old.empty()) putBack_.emplace_back(places[i].offset, places[i].old);
+  putBackJournal_ = journaled ? journalPath : std::string();
+  std::string ignored;
+  mendFailedWrites(ignored);
+  return false;
 }
 
 bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
@@ -416,18 +500,8 @@ bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
   if (!regular_) return true;  // a device has no lines to keep
   const off_t wanted = static_cast<off_t>(std::max(lastRecord, 0)) * kRecordBytes;
   std::string bytes(static_cast<size_t>(std::min(wanted, size)), '\0');
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      error = systemReason(errno);
-      return false;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  bytes.resize(done);
+  if (!readAt(fd_, 0, bytes, error)) return false;
+  const size_t done = bytes.size();
   // End-of-file marks after an unended last line are no part of it: a record
   // written there replaces them with its own CR LF.
   if (static_cast<off_t>(done) == size)
@@ -439,6 +513,38 @@ bool ContestFile::recordsFit(int lastRecord, std::string& error) const {
   return true;
 }
 
+bool ContestFile::placesFit(int first, int last, std::string& error, std::string* old) const {
+  off_t size = 0;
+  return fileLength(size, error) && placesFitIn(size, first, last, error, old);
+}
+
+bool ContestFile::placesFitIn(off_t size, int first, int last, std::string& error,
+                              std::string* old) const {
+  if (old) old->clear();
+  if (!regular_) return true;
+  // From the line end before the first record to the end of the last.
+  const off_t from = std::max<off_t>(static_cast<off_t>(first - 1) * kRecordBytes - 1, 0);
+  const off_t to = std::min(size, static_cast<off_t>(std::max(last, first)) * kRecordBytes);
+  std::string bytes(static_cast<size_t>(std::max<off_t>(to - from, 0)), '\0');
+  if (!readAt(fd_, from, bytes, error)) return false;
+  if (from + static_cast<off_t>(bytes.size()) == size)
+    while (!bytes.empty() && bytes.back() == '\x1a') bytes.pop_back();
+  std::string_view places = bytes;
+  bool fits = true;
+  if (first > 1) {
+    fits = !places.empty() && places.front() == '\n';
+    if (!places.empty()) places.remove_prefix(1);
+  }
+  fits = fits && !recordLayoutFault(places, last - first + 1);
+  if (fits) {
+    if (old) *old = std::string(places);
+    return true;
+  }
+  // A damaged file: the lines before the place say which one is at fault.
+  if (recordsFit(last, error)) error = "record " + std::to_string(first) + " is not in its place";
+  return false;
+}
+
 bool ContestFile::writeStationLines(const StationLines& station, std::string& error) {
   std::array<const std::string*, kStationLines> lines = {
       &station.call,       &station.name,       &station.address[0], &station.address[1],
@@ -447,7 +553,7 @@ bool ContestFile::writeStationLines(const StationLines& station, std::string& er
   // One positioned write of the eleven records: a failure puts back all of them.
   std::string block;
   for (const std::string* line : lines) block += recordLine(*line);
-  return writeBlock(2, block, error, true, true);
+  return writeBlock(2, block, error, true);
 }
 
 }  // namespace qz

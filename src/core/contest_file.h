@@ -3,6 +3,8 @@
 // is at the same time a file of 56-byte records. Line 1 is the header, lines 2
 // to 12 the station lines, line 12 + n is QSO n. Every write here is on disk
 // (fdatasync) before it returns; a failed write returns false with the reason.
+#include <sys/types.h>
+
 #include <array>
 #include <optional>
 #include <span>
@@ -38,13 +40,13 @@ inline constexpr std::string_view kNotContestFile = "This is not an QZI contest 
 
 // Lines 2 to 12, trailing blanks removed.
 struct StationLines {
-  std::string call;                     // line 2
-  std::string name;                     // line 3
-  std::array<std::string, 5> address;   // lines 4 - 8
-  std::string modeCategory;             // line 9: "SSB", "CW" or "MIX"
-  std::string ownIota;                  // line 10
-  std::string reserved;                 // line 11, carried over unchanged
-  std::string singleMulti;              // line 12: "S" or "M"
+  std::string call;                    // line 2
+  std::string name;                    // line 3
+  std::array<std::string, 5> address;  // lines 4 - 8
+  std::string modeCategory;            // line 9: "SSB", "CW" or "MIX"
+  std::string ownIota;                 // line 10
+  std::string reserved;                // line 11, carried over unchanged
+  std::string singleMulti;             // line 12: "S" or "M"
 };
 
 // The mode category of line 9 as every reader takes it: its first 12
@@ -58,7 +60,7 @@ std::string contestFileName(const std::string& contest);  // NAME.ALL
 // a FAT medium gives base.all for BASE.ALL, and a new file made beside it
 // would split the log in two.
 struct FileByName {
-  std::string path;                   // the file found, or the name as asked when none is
+  std::string path;  // the file found, or the name as asked when none is
   bool exists = false;
   std::vector<std::string> clashing;  // the names found when more than one differ only by case
   bool ambiguous() const { return clashing.size() > 1; }
@@ -115,19 +117,28 @@ class ContestFile {
   // Rewrites record n (1 = header) in place with a positioned write; the text
   // is cut or blank-padded to 54 characters. A record may be written at the
   // end of the file but never past it (that would leave a hole), and only
-  // where records 1 to n have the layout of 56-byte records (recordsFit).
-  // sync false leaves the fdatasync to the caller (writeRecords).
+  // over a place that holds a record (placesFit).
+  // sync false leaves the fdatasync to the caller.
   bool writeRecord(int recordNumber, std::string_view text, std::string& error, bool sync = true);
-  // Rewrites several records that lie inside the file and makes them durable
-  // together with one fdatasync: an edit that re-scores many QSOs costs one
-  // sync. The file never changes length; nothing is written unless every
-  // record up to the last of them fits (recordsFit).
+  // Rewrites the records of an edit (one, or the many a re-scoring changes)
+  // inside the file, all or none. The file never changes length; nothing is
+  // written unless every place written over holds a record. The new records
+  // go to the edit journal (core/edit_journal.h) and are made durable there
+  // before the first of them goes over the file; the file is then synced once
+  // and the journal removed. A write that fails puts the old records back
+  // (should that fail too, it is done before anything else is written to the
+  // file), so after a failure the file holds what it held before.
   bool writeRecords(const std::vector<std::pair<int, std::string>>& records, std::string& error);
   // Whether records 1 to lastRecord of the file read as 54 characters and
   // CR LF, so that a record written at (n - 1) x 56 lands on line n; false
   // with the first line that does not ("line 3 is 20 characters, not 54").
-  // Every in-place writer asks this before it writes anything.
   bool recordsFit(int lastRecord, std::string& error) const;
+  // Whether records first to last are in their places: the line before the
+  // first ends where it begins, and each of them reads as 54 characters and
+  // CR LF (the last may be the next record at the end, or lack its CR LF).
+  // Every in-place writer asks this before it writes; a misfit is named by
+  // recordsFit. With old, the bytes found there.
+  bool placesFit(int first, int last, std::string& error, std::string* old = nullptr) const;
   bool writeHeader(const ContestHeader& header, std::string& error) {
     return writeRecord(1, formatHeader(header), error);
   }
@@ -135,10 +146,12 @@ class ContestFile {
   bool writeStationLines(const StationLines& station, std::string& error);
 
  private:
-  // Whole 56-byte records from firstRecord on, in one positioned write,
-  // checked against the file's layout first unless the caller has done so.
-  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync,
-                  bool checkLayout);
+  // Whole 56-byte records from firstRecord on, in one positioned write, over
+  // places checked to hold records (placesFit).
+  bool writeBlock(int firstRecord, std::string_view lines, std::string& error, bool sync);
+
+  // placesFit in a file of the length given.
+  bool placesFitIn(off_t size, int first, int last, std::string& error, std::string* old) const;
 
   // The open file's length, found with lseek (which also leaves the offset
   // at the end), or why there is none.
@@ -150,6 +163,13 @@ class ContestFile {
   // The length before an append that failed, while the line may still be
   // partly there: the next append starts by cutting the file back to it.
   long long unfinishedAt_ = -1;
+  // Old records of a batch whose writes failed and could not be put back at
+  // once, by offset; and the journal that goes once they are back.
+  std::vector<std::pair<off_t, std::string>> putBack_;
+  std::string putBackJournal_;
+  // Puts right what a failed write left: part of a line appended, records of
+  // a batch. Every write starts with it.
+  bool mendFailedWrites(std::string& error);
   bool cutUnfinished(std::string& error);
 };
 

@@ -5,9 +5,10 @@
 namespace qz {
 
 std::string writeFailureMessage(const std::string& fileName, const std::string& reason,
-                                bool escapable) {
+                                bool escapable, const char* escape) {
   std::string message = " Cannot write " + fileName + ": " + reason;
-  const std::string tail = escapable ? " - R to retry, Esc to go back " : " - R to retry ";
+  const std::string tail =
+      escapable ? std::string(" - R to retry, ") + escape + " " : std::string(" - R to retry ");
   // Row 25 from column 2 holds 79 characters; the reason gives way first.
   const size_t room = kCols - 1;
   if (message.size() + tail.size() > room) message.resize(room - tail.size());
@@ -17,7 +18,8 @@ std::string writeFailureMessage(const std::string& fileName, const std::string& 
 namespace {
 
 bool retryUntilDone(Host& host, const std::string& fileName,
-                    const std::function<bool(std::string& error)>& write, bool escapable) {
+                    const std::function<bool(std::string& error)>& write, bool escapable,
+                    const char* escape) {
   std::string error;
   if (write(error)) return true;
   bool done = false;
@@ -30,7 +32,7 @@ bool retryUntilDone(Host& host, const std::string& fileName,
     TickHold hold(host);
     for (;;) {
       screen.blank(kRows, 1, kCols, 15, 4);
-      screen.put(kRows, 2, writeFailureMessage(fileName, error, escapable), 15, 4);
+      screen.put(kRows, 2, writeFailureMessage(fileName, error, escapable, escape), 15, 4);
       host.tone().beep();
       bool back = false;
       for (;;) {
@@ -64,12 +66,12 @@ bool retryUntilDone(Host& host, const std::string& fileName,
 
 void writeWithRetry(Host& host, const std::string& fileName,
                     const std::function<bool(std::string& error)>& write) {
-  retryUntilDone(host, fileName, write, false);
+  retryUntilDone(host, fileName, write, false, kEscGoesBack);
 }
 
 bool tryWithRetry(Host& host, const std::string& fileName,
-                  const std::function<bool(std::string& error)>& step) {
-  return retryUntilDone(host, fileName, step, true);
+                  const std::function<bool(std::string& error)>& step, const char* escape) {
+  return retryUntilDone(host, fileName, step, true, escape);
 }
 
 }  // namespace qz

@@ -9,10 +9,14 @@
 
 namespace qz {
 
+// What Esc does at the prompt where it is offered.
+inline constexpr const char* kEscGoesBack = "Esc to go back";
+inline constexpr const char* kEscEnds = "Esc to end";  // at END: the run ends without the write
+
 // The message line shown while a write fails; with Esc offered when the
-// operator may go back without the write.
+// operator may do without the write.
 std::string writeFailureMessage(const std::string& fileName, const std::string& reason,
-                                bool escapable = false);
+                                bool escapable = false, const char* escape = kEscGoesBack);
 
 // Calls write until it returns true. After each failure row 25 shows
 // writeFailureMessage with the error beep and the program waits for R (or
@@ -23,9 +27,11 @@ void writeWithRetry(Host& host, const std::string& fileName,
                     const std::function<bool(std::string& error)>& write);
 
 // The same for a step that may be given up because nothing has changed yet
-// (opening the contest file again before a commit): Esc goes back. True once
-// the step is done, false when the operator went back.
+// (opening the contest file again before a commit): Esc goes back (or, with
+// kEscEnds, ends the run without it). True once the step is done, false when
+// the operator gave it up.
 bool tryWithRetry(Host& host, const std::string& fileName,
-                  const std::function<bool(std::string& error)>& step);
+                  const std::function<bool(std::string& error)>& step,
+                  const char* escape = kEscGoesBack);
 
 }  // namespace qz

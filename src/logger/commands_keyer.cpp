@@ -5,6 +5,7 @@
 #include "logger/commands.h"
 #include "station/keyer.h"
 #include "station/settings_dialogs.h"
+#include "station/voice_keyer.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -65,7 +66,8 @@ CommandAction lineDialog(CommandContext& ctx, const char* word,
   DialogColours colours{ctx.messageFg, ctx.messageBg};
   const bool changed =
       dialog(ctx.host, *config, colours, [&ctx] { ErrorBeep(ctx.host, ctx.soundOn); });
-  if (changed && ctx.logging && ctx.logging->lineSettingsChanged) ctx.logging->lineSettingsChanged();
+  if (changed && ctx.logging && ctx.logging->lineSettingsChanged)
+    ctx.logging->lineSettingsChanged();
   return newEntry(word);
 }
 
@@ -129,6 +131,21 @@ std::optional<CommandResult> KeyerKey(LoggingContext& ctx, const CommandRequest&
   const std::string call = request.fromExchange ? ctx.entry.call : request.fieldText;
   const bool inCallField = !request.fromExchange;
   const auto& memories = k->settings().messages;
+  // In an SSB QSO the memory keys are the voice keyer's.
+  if (ctx.voiceKeyer && ctx.run.modeIndex == 2 && (hot == 2 || hot == 3)) {
+    VoiceKeyer& v = *ctx.voiceKeyer;
+    v.text = ctx.messageColours.text;
+    v.window = ctx.messageColours.window;
+    v.bright = ctx.colours.emphasisFg;
+    v.messageFg = ctx.colours.messageFg;
+    v.messageBg = ctx.colours.messageBg;
+    if (hot == 2) {
+      v.Play(request.keyCode - kSendKeyBase + 1);
+    } else {
+      v.Record(request.keyCode - kEditKeyBase + 1);
+    }
+    return reopen(request);
+  }
   switch (hot) {
     case 1: {  // keyboard mode; the entry's text stays as it is
       bool anyName = std::any_of(memories.begin(), memories.begin() + 9, holdsNameMacro);

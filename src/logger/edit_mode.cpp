@@ -9,6 +9,7 @@
 #include "logger/commands.h"
 #include "logger/shared_session.h"
 #include "scoring/exchange_rules.h"
+#include "scoring/log_load.h"
 #include "scoring/window_text.h"
 #include "toolkit/error_beep.h"
 #include "toolkit/number_format.h"
@@ -328,10 +329,34 @@ class EditForm {
   bool callGood_ = true, sentGood_ = true, rcvdGood_ = true, serialGood_ = true, iotaGood_ = true;
 };
 
-// Every changed record at its own place, on disk with one sync; a failed
-// write is asked again until it is done, as the commit asks.
-void writeChanged(LoggingContext& ctx, const std::vector<int>& changed) {
-  if (changed.empty()) return;
+// The records of the log end to end, as the file holds them before an edit:
+// what the log goes back to should the edit's write be given up.
+std::string recordsOf(const ContestLog& log) {
+  std::string records;
+  records.reserve(static_cast<size_t>(log.count()) * kRecordLength);
+  for (int q = 1; q <= log.count(); ++q) records += log.record(q);
+  return records;
+}
+
+// The log in memory built again from those records, as a load of the file builds it.
+void restoreLog(LoggingContext& ctx, const std::string& records) {
+  std::vector<std::string_view> lines(kFirstQsoLine - 1);
+  const std::string_view all = records;
+  for (size_t at = 0; at < all.size(); at += kRecordLength)
+    lines.push_back(all.substr(at, kRecordLength));
+  LoadDisplay display;
+  display.row = 25;
+  display.col = 2;
+  LoadQsos(ctx.log, lines, ctx.host, display);
+}
+
+// Every changed record at its own place, all of them or none, on disk with
+// one sync. A failed write is asked again (R) until it is done, or given up
+// (Esc): the file then holds what it held, and the log in memory goes back to
+// the records before the edit. False when given up.
+bool writeChanged(LoggingContext& ctx, const std::vector<int>& changed,
+                  const std::string& recordsBefore) {
+  if (changed.empty()) return true;
   std::vector<std::pair<int, std::string>> records;
   if (ctx.share) {
     records = ShareOwnRecords(ctx, changed);  // at their own numbers; others' stay theirs
@@ -339,13 +364,21 @@ void writeChanged(LoggingContext& ctx, const std::vector<int>& changed) {
     records.reserve(changed.size());
     for (int q : changed) records.emplace_back(q + kFirstQsoLine - 1, ctx.log.record(q));
   }
-  if (!records.empty())
-    writeWithRetry(ctx.host, ctx.file.path(),
-                   [&](std::string& error) { return ctx.file.writeRecords(records, error); });
-  if (ctx.share) {
-    ShareEdited(ctx, changed);
-    ShareFlush(ctx);
+  if (records.empty() ||
+      tryWithRetry(ctx.host, ctx.file.path(),
+                   [&](std::string& error) { return ctx.file.writeRecords(records, error); })) {
+    if (ctx.share) {
+      ShareEdited(ctx, changed);
+      ShareFlush(ctx);
+    }
+    return true;
   }
+  // A shared log is merged again from the records on disk, this station's and the others'.
+  if (ctx.share)
+    MergeSharedLog(ctx);
+  else
+    restoreLog(ctx, recordsBefore);
+  return false;
 }
 
 // Another station's QSO is edited at that station, which owns its record.
@@ -428,6 +461,7 @@ void EditQso(LoggingContext& ctx, int n, int scrollCode) {
   if (refusedAsOthers(ctx, n)) return;
   const RescoreRules rules = rescoreRulesOf(ctx);
   int scroll = scrollCode;
+  bool written = true;
   for (;;) {
     if (refusedAsOthers(ctx, n)) break;
     QsoChange change;
@@ -439,21 +473,23 @@ void EditQso(LoggingContext& ctx, int n, int scrollCode) {
       continue;
     }
     if (o.how == Leave::BandMove) {
-      writeChanged(ctx, MoveQsoBand(ctx.log, rules, n, o.direction));
-      AuditEdit(ctx, 2, n);
+      const std::string before = recordsOf(ctx.log);
+      if (writeChanged(ctx, MoveQsoBand(ctx.log, rules, n, o.direction), before))
+        AuditEdit(ctx, 2, n);
       redrawAfterChange(ctx);
       scroll = logkey::Redraw;
       continue;
     }
     if (o.how == Leave::Apply) {
+      const std::string before = recordsOf(ctx.log);
       const std::vector<int> changed = ApplyQsoChange(ctx.log, rules, n, change);
-      writeChanged(ctx, changed);
-      if (callChanged) ctx.lastLoggedCall = trimmed(change.call);
+      written = writeChanged(ctx, changed, before);
+      if (written && callChanged) ctx.lastLoggedCall = trimmed(change.call);
       if (!changed.empty()) {
         ctx.windows.MultWin();
         ctx.windows.ScoreWin();
       }
-      AuditEdit(ctx, callChanged || iotaChanged ? 1 : 0, n);
+      if (written) AuditEdit(ctx, callChanged || iotaChanged ? 1 : 0, n);
     }
     break;
   }
@@ -464,7 +500,11 @@ void EditQso(LoggingContext& ctx, int n, int scrollCode) {
   run.modeDigit = modeDigit;
   ctx.windows.logWin.edited = 0;
   ctx.windows.LogWin(logkey::Redraw);
-  ctx.host.screen().blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+  Screen& screen = ctx.host.screen();
+  screen.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+  if (!written)
+    screen.put(25, 2, kEditNotWritten + basicNumber(n) + "is as the file holds it",
+               ctx.colours.messageFg, ctx.colours.messageBg);
   ctx.windows.IotaWin(ctx.log.lastIota);
 }
 

@@ -18,5 +18,7 @@ RescoreRules rescoreRulesOf(const LoggingContext& ctx);
 // The message of a callsign made only of digits in the edit form.
 inline constexpr const char* kEditCallNeedsLetter = "Editing - CALL needs a letter.    ";
 inline constexpr const char* kEditRstInvalid = "RST invalid          ";
+// After an edit whose write was given up: "Edit not written - QSO 84 is as the file holds it".
+inline constexpr const char* kEditNotWritten = "Edit not written - QSO";
 
 }  // namespace qz

@@ -10,8 +10,8 @@
 #include "core/reference_data.h"
 #include "logger/clock_tick.h"
 #include "logger/help_pager.h"
-#include "logger/skeds.h"
 #include "logger/run_state.h"
+#include "logger/skeds.h"
 #include "platform/host.h"
 #include "scoring/dupe_engine.h"
 #include "scoring/exchange.h"
@@ -29,6 +29,7 @@ struct CommandSettings;  // logger/commands.h
 struct ShareSession;     // logger/shared_session.h
 class Rig;               // station/rig.h
 class Keyer;             // station/keyer.h
+class VoiceKeyer;        // station/voice_keyer.h
 
 // What a country lookup of a callsign found; number 0 for nothing.
 struct CountryFound {
@@ -89,6 +90,8 @@ struct LoggingContext {
 
   // The keyer and the settings dialogs.
   Keyer* keyer = nullptr;  // none: the keyer's keys and commands do nothing
+  // In an SSB QSO the memory keys play recorded messages; none: they send CW.
+  VoiceKeyer* voiceKeyer = nullptr;
   // After a new rig line setting: the rig's open string rebuilt and its port closed.
   std::function<void()> lineSettingsChanged;
 
@@ -108,7 +111,7 @@ struct LoggingContext {
   SecondFile secondFile;
   QuickMemory quickMemory;
   std::string retrievedCall;  // retrieved while the field held text: for the next empty field
-  float rateMultWorth = 0;  // the rate window's multiplier worth, kept while there is none
+  float rateMultWorth = 0;    // the rate window's multiplier worth, kept while there is none
   // The radio's mode code, VFO digit and frequency text for a quick-memory
   // entry (the rig control's); unset: blanks.
   std::function<RigReading()> rigReading;

@@ -5,7 +5,9 @@
 #include "logger/shared_session.h"
 #include "logger/setup_questions.h"
 #include "station/keyer.h"
+#include "station/keyer_choice.h"
 #include "station/rig_setup.h"
+#include "station/voice_keyer.h"
 
 namespace qz {
 
@@ -59,8 +61,11 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
   };
   ctx.commandSettings = &commands;
 
-  Keyer keyer(s.host, s.config);
+  Keyer keyer(s.host, s.config, MakeKeyerDevice(s.host, s.config, s.rig.radio()));
   ctx.keyer = &keyer;
+  VoiceKeyer voice(s.host, VoiceFolder(s.config, s.file.path()),
+                   MakeVoicePtt(s.host, s.config, s.rig.radio()));
+  ctx.voiceKeyer = &voice;
 
   // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being
   // typed field by field, with the usual checks, so a complete one is logged.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/contest_text.h"
+#include "core/edit_journal.h"
 #include "logger/end_of_run.h"
 #include "logger/setup_questions.h"
 #include "logger/startup_rules.h"
@@ -119,6 +120,13 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
 
   std::string& bytes = session.contestBytes;
   std::string error;
+  // An edit cut short by a crash is finished from its journal before the
+  // file is read; a file the journal cannot be written into cannot be logged in.
+  if (settleEditJournal(path, error) == JournalFound::Failed) {
+    failure(session, 12, 10, cannotWriteMessage(path, error));
+    beep(session);
+    return false;
+  }
   if (!readFileWhole(path, bytes, error)) {
     failure(session, 12, 1, cannotReadMessage(path, error));
     return false;
@@ -266,14 +274,14 @@ bool StartUp(LoggerSession& session, const std::string& argument) {
   return true;
 }
 
-void EndSession(LoggerSession& session) {
+bool EndSession(LoggerSession& session) {
   const StartupParts& parts = session.parts;
   EndOfRunSteps steps;
   if (parts.rewriteHeader) {
     steps.rewriteHeader = [&](std::string& error) { return parts.rewriteHeader(session, error); };
   }
   if (parts.writeConfiguration) {
-    steps.writeConfiguration = [&](const RunState&) { parts.writeConfiguration(session); };
+    steps.writeConfiguration = [&](const RunState&) { return parts.writeConfiguration(session); };
   }
   steps.closeFiles = [&] { session.file.close(); };
   steps.endMessagePath = dataPath(parts, "IOTAEND.MSG");
@@ -283,7 +291,7 @@ void EndSession(LoggerSession& session) {
     windows.band = session.run.band;
     windows.ScoreWin(true);
   };
-  EndOfRun(session.host, session.run, steps);
+  return EndOfRun(session.host, session.run, steps);
 }
 
 int RunLogger(Host& host, const std::string& argument, StartupParts parts, LoggingScreen& screen) {
@@ -293,12 +301,26 @@ int RunLogger(Host& host, const std::string& argument, StartupParts parts, Loggi
   try {
     if (!StartUp(session, argument)) return session.failed ? 1 : 0;
     logging = true;
-    if (screen.run(session) == LoggingExit::End) EndSession(session);
+    if (screen.run(session) == LoggingExit::End && !EndSession(session)) session.failed = true;
   } catch (const EndRequested&) {
     // The terminal closed or SIGTERM came: what could be finished was logged,
-    // every logged QSO and its header are on disk already. The settings are
-    // kept as END keeps them; nobody is left to read an end message.
-    if (logging && session.parts.writeConfiguration) session.parts.writeConfiguration(session);
+    // every logged QSO is on disk already. The header and the settings are
+    // kept as END keeps them, without asking; nobody is left to read an end
+    // message, but what could not be saved is what the run leaves behind.
+    if (logging) {
+      std::string error;
+      const bool header =
+          !session.parts.rewriteHeader || session.parts.rewriteHeader(session, error);
+      const bool settings =
+          !session.parts.writeConfiguration || session.parts.writeConfiguration(session);
+      if (!header || !settings) {
+        Screen& s = session.host.screen();
+        s.color(7, 0);
+        s.clear();
+        ShowNotSaved(s, 1, session.run.contest, !header, !settings);
+        session.failed = true;
+      }
+    }
     session.file.close();
   }
   return session.failed ? 1 : 0;

@@ -27,7 +27,8 @@ struct StartupParts {
   // Reads QZCONFIG.TXT into the session: colours, background, report style,
   // sound, and the name and address the station form starts from.
   std::function<void(LoggerSession&)> readConfiguration;
-  std::function<void(LoggerSession&)> writeConfiguration;
+  // Writes QZCONFIG.TXT; false (with the reason shown) when it could not.
+  std::function<bool(LoggerSession&)> writeConfiguration;
   std::function<bool(LoggerSession&)> loadReference;  // false: a reference file is missing
   std::function<OwnCountry(LoggerSession&, const std::string&)> lookupOwnCall;
   std::function<bool(LoggerSession&)> loadLog;  // false: the load ended the program
@@ -51,7 +52,7 @@ struct LoggerSession {
   int background = 32;  // palette value of the configured screen background
   bool failed = false;  // the run ended on a failure
   ContestFile file;
-  ContestHeader header;                          // as read at start-up
+  ContestHeader header;  // as read at start-up
   // The contest file as read when it was opened, kept until the log is loaded
   // from it, so a start reads the file once (contestText views contestBytes).
   std::string contestBytes;
@@ -61,7 +62,7 @@ struct LoggerSession {
   Configuration config;
   ReferenceData reference;
   ContestLog log;
-  Rig rig;  // the radio on the rig port, from the radio question to the end of the run
+  Rig rig;             // the radio on the rig port, from the radio question to the end of the run
   StartupParts parts;  // what the run is built from, kept for BAND, MODE and END
 };
 
@@ -95,10 +96,12 @@ void SetColourEntries(Screen& screen, bool monochrome);
 // (QUIT or END typed, or a failure with its message on the screen).
 bool StartUp(LoggerSession& session, const std::string& argument);
 
-// The whole run; the exit status of the program (0 unless a failure ended it).
+// The whole run; the exit status of the program: 0 unless a failure ended it
+// or the header or the settings could not be written at its end.
 int RunLogger(Host& host, const std::string& argument, StartupParts parts, LoggingScreen& screen);
 
-// The end-of-run sequence of the session (header, configuration, end message).
-void EndSession(LoggerSession& session);
+// The end-of-run sequence of the session (header, configuration, end
+// message); false when the header or the settings could not be written.
+bool EndSession(LoggerSession& session);
 
 }  // namespace qz

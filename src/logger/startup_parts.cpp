@@ -30,13 +30,13 @@ StartupParts StandardStartupParts(std::function<std::string(const std::string&)>
     config.name = session.station.configName;
     config.address = session.station.configAddress;
     std::string error;
-    if (!writeConfiguration(config, error)) {
-      Screen& s = session.host.screen();
-      s.message(25, 2, std::string("Cannot write ") + kConfigurationFile + " - " + error, 15, 0);
-      ErrorBeep(session.host, session.soundOn);
-      session.host.pause(3);
-      s.blank(25, 1, 70, 0, 0);
-    }
+    if (writeConfiguration(config, error)) return true;
+    Screen& s = session.host.screen();
+    s.message(25, 2, std::string("Cannot write ") + kConfigurationFile + " - " + error, 15, 0);
+    ErrorBeep(session.host, session.soundOn);
+    session.host.pause(3);
+    s.blank(25, 1, 70, 0, 0);
+    return false;
   };
   parts.loadReference = [dataFile](LoggerSession& session) {
     const RunColours& c = session.run.colours;

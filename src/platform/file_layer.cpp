@@ -27,6 +27,7 @@ int FileLayer::ftruncate(int fd, off_t length) { return ::ftruncate(fd, length);
 int FileLayer::rename(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str());
 }
+int FileLayer::unlink(const std::string& path) { return ::unlink(path.c_str()); }
 
 FileLayer& fileLayer() { return current ? *current : systemLayer(); }
 

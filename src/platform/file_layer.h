@@ -1,7 +1,7 @@
 #pragma once
 // The host's file layer: the few system calls through which every durable
-// write of the programs goes (the contest file, the configuration, the
-// reports). The real layer calls the system; a test installs its own to make
+// write of the programs goes (the contest file and its edit journal, the
+// configuration, the reports). The real layer calls the system; a test installs its own to make
 // a write fail as a full disk, a failing medium or a vanished file would.
 // The calls behave as the system's: -1 with errno set on failure.
 #include <sys/types.h>
@@ -19,6 +19,7 @@ class FileLayer {
   virtual int fdatasync(int fd);
   virtual int ftruncate(int fd, off_t length);
   virtual int rename(const std::string& from, const std::string& to);
+  virtual int unlink(const std::string& path);
 };
 
 // The layer in use: the real one unless a test has put another in its place.

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/tcp_line.h"
+#include "platform/udp_line.h"
 
 namespace qz {
 
@@ -51,9 +52,14 @@ void Host::checkWatches() {
   runReadyWatches(revents);
 }
 
-std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port,
-                                          OpenFailure& failure) {
+std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port, OpenFailure& failure) {
   return openTcpLine(host, port, failure, 0);
+}
+
+std::unique_ptr<VoiceDevice> Host::openVoice() { return openAlsaVoice(); }
+
+std::unique_ptr<SerialLine> Host::openUdp(const std::string& host, int port, OpenFailure& failure) {
+  return openUdpLine(host, port, failure);
 }
 
 Host::LineWait Host::waitLineOrKey(SerialLine& line, double seconds) {

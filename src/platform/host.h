@@ -11,6 +11,7 @@
 #include "platform/devices.h"
 #include "platform/keys.h"
 #include "platform/screen.h"
+#include "platform/voice_device.h"
 
 namespace qz {
 
@@ -59,6 +60,10 @@ class Host {
   // so that it ends on time.
   virtual double monotonicSeconds() = 0;
   virtual void waitUntil(double deadline) = 0;
+  // A short wait while a keyer device or the sound works on its own: at
+  // most the given seconds, ending early for a key (kept for later), asleep
+  // meanwhile. The default waits on the monotonic clock.
+  virtual void nap(double seconds) { waitUntil(monotonicSeconds() + seconds); }
 
   virtual ToneDevice& tone() = 0;
 
@@ -71,6 +76,14 @@ class Host {
   // connection: the line is not ready() until it is made; null when the
   // server cannot be reached at all.
   virtual std::unique_ptr<SerialLine> openTcp(const std::string& host, int port,
+                                              OpenFailure& failure);
+
+  // The sound card for recorded messages (the voice keyer); null when there is none.
+  virtual std::unique_ptr<VoiceDevice> openVoice();
+
+  // Opens a datagram line to a network server (loopback or a named host) on
+  // the port: each write is one datagram; null when the name is unknown.
+  virtual std::unique_ptr<SerialLine> openUdp(const std::string& host, int port,
                                               OpenFailure& failure);
 
   // What came first while waiting on a line: bytes, a key, or neither in time.

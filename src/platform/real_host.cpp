@@ -86,9 +86,8 @@ class RealHost : public Host {
 
   bool abortKeyTyped() override {
     service(0);
-    return std::any_of(keys_.begin(), keys_.end(), [](const Key& k) {
-      return k.ch == chr::Esc || k.ch == chr::ctrl('c');
-    });
+    return std::any_of(keys_.begin(), keys_.end(),
+                       [](const Key& k) { return k.ch == chr::Esc || k.ch == chr::ctrl('c'); });
   }
 
   void flushKeys() override {
@@ -128,6 +127,9 @@ class RealHost : public Host {
 
   double monotonicSeconds() override { return monotonicNow(); }
   void waitUntil(double deadline) override { sleepUntilMonotonic(deadline); }
+  void nap(double seconds) override {
+    service(std::clamp(static_cast<int>(std::ceil(seconds * 1000)), 0, 1000));
+  }
 
   ToneDevice& tone() override { return *tone_; }
 
@@ -246,7 +248,8 @@ class RealHost : public Host {
 std::unique_ptr<Host> makeRealHost(const RealHostOptions& options) {
   if (options.refuseBlindTerminal) {
     if (!isatty(options.inFd))
-      throw std::runtime_error("standard input is not a terminal: keys would act on a screen nobody sees");
+      throw std::runtime_error(
+          "standard input is not a terminal: keys would act on a screen nobody sees");
     const char* env = std::getenv("TERM");
     const std::string type = !options.terminalType.empty() ? options.terminalType : env ? env : "";
     if (type == "dumb")

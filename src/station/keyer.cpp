@@ -2,20 +2,13 @@
 
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/number_format.h"
 
 namespace qz {
 
 namespace {
-
-// A wait that starts more than this after the last deadline starts the
-// chain of deadlines afresh (the keyer was idle, or the machine stalled):
-// the mark that follows still gets its full length.
-constexpr double kLateSlack = 0.002;
-// The sidetone is queued this far ahead of the keyer's clock, so that the
-// tone device never runs dry between elements.
-constexpr double kSidetoneLead = 0.03;
 
 std::string upper(std::string text) {
   for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -24,26 +17,22 @@ std::string upper(std::string text) {
 
 }  // namespace
 
-std::string PortDevice(const Configuration& config, int port) {
-  if (port < 1 || port > 4) return {};
-  return config.devices.com[static_cast<size_t>(port - 1)];
-}
-
-Keyer::Keyer(Host& host, Configuration& config) : host_(host), config_(config), line_(host) {
+Keyer::Keyer(Host& host, Configuration& config, std::unique_ptr<KeyerDevice> device)
+    : host_(host), config_(config), dtr_(host, config, timing_), device_(std::move(device)) {
   // The lengths are known from the start, even before the first speed key,
   // but the settings stay as read: a factor of 0 still asks for calibration.
   int speed = config.speed, weight = config.weight;
   float keyCal = config.keyCal;
   timing_ = qz::SetupKeyerTiming(speed, weight, keyCal);
+  if (device_) device_->setSpeed(speed, weight);
 }
 
 void Keyer::SetupKeyerTiming() {
   timing_ = qz::SetupKeyerTiming(config_.speed, config_.weight, config_.keyCal);
+  if (device_) device_->setSpeed(config_.speed, config_.weight);
 }
 
 std::string Keyer::cwDevice() const { return PortDevice(config_, config_.cwPort); }
-
-void Keyer::prepareLine() { lineReady_ = !config_.cwTest && line_.ready(cwDevice()); }
 
 void Keyer::beep() {
   if (errorBeep) {
@@ -58,71 +47,44 @@ bool Keyer::checkAbort() {
   if (armed_ && host_.abortKeyTyped()) {
     abort_ = true;
     host_.flushKeys();
-    host_.tone().stop();
-    line_.key(false);
+    active().stop();
   }
   return abort_;
 }
 
-void Keyer::wait(double seconds, double lead) {
-  const double now = host_.monotonicSeconds();
-  if (now - deadline_ > kLateSlack) deadline_ = now;
-  deadline_ += seconds;
-  host_.waitUntil(deadline_ - lead);
+void Keyer::showProblem(const std::string& problem) {
+  if (problem.empty() || problem == shownProblem_) return;
+  shownProblem_ = problem;
+  Screen& s = host_.screen();
+  s.message(25, 2, problem.substr(0, 68), colours.messageFg, colours.messageBg);
+  host_.pause(1);
 }
 
-void Keyer::element(bool dah) {
-  if (checkAbort()) return;
-  if (config_.cwTest) {
-    const float mark = dah ? timing_.dah : timing_.dit;
-    host_.tone().tone(kSidetoneHz, mark);
-    host_.tone().silence(timing_.gap);
-    wait(tickSeconds(mark + timing_.gap), kSidetoneLead);
-    return;
-  }
-  if (!lineReady_) return;  // no CW port: nothing is keyed
-  if (firstElement_) {
-    firstElement_ = false;
-  } else {
-    wait(countSeconds(timing_.gapCount));
-  }
-  line_.key(true);
-  wait(countSeconds(dah ? timing_.dahCount : timing_.ditCount));
-  line_.key(false);
+bool Keyer::usable() {
+  const std::string problem = active().problem();
+  showProblem(problem);
+  return problem.empty();
 }
 
-void Keyer::space(double lineSeconds, double ticks) {
-  if (checkAbort()) return;
-  if (config_.cwTest) {
-    host_.tone().silence(ticks);
-    wait(tickSeconds(ticks), kSidetoneLead);
-  } else if (lineReady_) {
-    wait(lineSeconds);
-  }
+void Keyer::send(const std::string& text) {
+  if (text.empty() || !usable()) return;
+  if (!active().send(text, [this] { return checkAbort(); }) && !abort_)
+    showProblem(active().failure());
 }
 
 void Keyer::SendCharacter(int code) {
   const char ch = static_cast<char>(std::toupper(code & 255));
-  if (ch == ' ' || ch == '\'') {
-    const bool half = ch == '\'';  // the apostrophe's short space
-    const std::int64_t counts = half ? 3LL * timing_.unit / 5 : 3LL * timing_.unit;
-    space(countSeconds(counts), half ? timing_.wordSpace / 5 : timing_.wordSpace);
-    return;
-  }
-  const std::string_view pattern = MorsePattern(ch);
-  if (pattern.empty()) return;
-  for (char e : pattern) element(e == '-');
-  space(countSeconds(2LL * timing_.unit), timing_.letterGap());
+  if (ch == ' ' || ch == '\'' || !MorsePattern(ch).empty()) send(std::string(1, ch));
 }
 
 void Keyer::SendMessage(int keyCode, const MessageInputs& in) {
   Sending sending(*this);
   Screen& s = host_.screen();
   std::string text;
-  bool send = true;
+  bool haveText = true;
   if (pausePos_ != 0) {
     // The rest of the paused message, after what was typed since the pause.
-    firstElement_ = true;
+    dtr_.skipNextGap();
     pausePos_ = 0;
     std::string added;
     if (in.call.size() > sentCall_.size()) added = in.call.substr(sentCall_.size());
@@ -134,28 +96,30 @@ void Keyer::SendMessage(int keyCode, const MessageInputs& in) {
     pausePos_ = m.pausePos;
     sentCall_ = m.sentCall;
   } else {
-    send = false;
+    haveText = false;
   }
 
   bool stoppedAtPause = false;
-  if (send) {
+  if (haveText) {
     text = upper(text) + " ";
     logAfterSend_ = false;
     s.put(24, 35, " CW Keyer, Esc to quit ", colours.bright, colours.window);
     rest_.clear();
     if (pausePos_ != 0 && static_cast<size_t>(pausePos_) <= text.size())
       rest_ = text.substr(static_cast<size_t>(pausePos_ - 1));
-    for (size_t i = 1; i <= text.size() && !checkAbort(); ++i) {
-      const char c = text[i - 1];
-      if (c == '\r') {
+    // The text goes out up to the end marker of #E or the pause at the callsign.
+    size_t end = text.size();
+    const size_t cr = text.find('\r');
+    if (cr != std::string::npos) end = cr;
+    if (pausePos_ != 0 && static_cast<size_t>(pausePos_ - 1) < end) {
+      end = static_cast<size_t>(pausePos_ - 1);
+    }
+    send(text.substr(0, end));
+    if (!checkAbort()) {
+      if (cr != std::string::npos && cr == end)
         logAfterSend_ = true;
-        break;
-      }
-      if (static_cast<int>(i) == pausePos_) {
-        stoppedAtPause = true;
-        break;
-      }
-      SendCharacter(static_cast<unsigned char>(c));
+      else if (end < text.size())
+        stoppedAtPause = pausePos_ != 0;
     }
   }
   // Only a message that stopped at the callsign waits there: an aborted one
@@ -164,7 +128,7 @@ void Keyer::SendMessage(int keyCode, const MessageInputs& in) {
     pausePos_ = 0;
     s.blank(24, 35, 23, colours.screenFg, colours.screenBg);
   }
-  firstElement_ = false;
+  dtr_.clearSkip();
   if (!fromKeyboardMode_) abort_ = false;
 }
 
@@ -212,28 +176,21 @@ void Keyer::TuneTransmitter() {
   Screen& s = host_.screen();
   s.message(25, 2, "Tuning - Press any key to stop", colours.messageFg, colours.messageBg);
   Sending sending(*this);
-  if (config_.cwTest) {
-    // Sidetone mode never keys the transmitter: the carrier is only heard.
-    host_.tone().tone(kSidetoneHz, 600 * 18.2);
-  } else if (lineReady_) {
-    line_.key(true);
-  } else {
+  if (!usable() || !active().tune(true)) {
     s.blank(25, 2, 40, colours.messageFg, colours.messageBg);
     return;
   }
   struct Stop {  // the carrier ends however the wait ends
-    Keyer& k;
-    ~Stop() {
-      k.line_.key(false);
-      k.host_.tone().stop();
-    }
-  } stop{*this};
+    KeyerDevice& device;
+    ~Stop() { device.tune(false); }
+  } stop{active()};
   host_.readKey();
   s.blank(25, 2, 40, colours.messageFg, colours.messageBg);
 }
 
 void Keyer::CalibrateAtStart() {
-  if (config_.cwPort == 0) return;
+  // Only the keyer's own timing needs calibrating: the other devices time themselves.
+  if (config_.cwPort == 0 || device_) return;
   if (config_.keyCal != 0) {
     SetupKeyerTiming();
     return;
@@ -248,7 +205,7 @@ void Keyer::CalibrateAtStart() {
 }
 
 void Keyer::CalibrateOnce() {
-  if (config_.cwPort == 0) return;
+  if (config_.cwPort == 0 || device_) return;
   Sending sending(*this);
   armed_ = false;  // the calibration word is not aborted
   const double t0 = host_.monotonicSeconds();
@@ -263,7 +220,7 @@ void Keyer::CalibrateOnce() {
 
 void Keyer::ToggleSidetone() {
   config_.cwTest = !config_.cwTest;
-  line_.key(false);
+  dtr_.keyUp();
   host_.screen().message(25, 2, std::string("CW Sidetone ") + (config_.cwTest ? "ON " : "OFF "),
                          colours.messageFg, colours.messageBg);
 }

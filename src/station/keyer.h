@@ -1,25 +1,23 @@
 #pragma once
 // The CW keyer: nine message memories with macros, keyboard mode, the speed
-// and weight keys, the tuning carrier and the calibration. It keys DTR of the
-// CW port, or in sidetone mode plays the Morse on the tone device at 690 Hz.
+// and weight keys, the tuning carrier and the calibration. It keys through
+// the station's keyer device (DTR of the CW port by default); in sidetone
+// mode it plays the Morse on the tone device at 690 Hz, whatever the device.
 // Everything runs on the caller's thread: sending returns when the message
 // has gone or has been aborted with Esc or Ctrl+C.
-//
-// Every mark and space is timed to an absolute deadline on the host's
-// monotonic clock; the delay counts of the timing (and with them the stored
-// calibration factor) say how long each one is.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/configuration.h"
 #include "platform/host.h"
 #include "station/cw_message.h"
-#include "station/key_line.h"
+#include "station/dtr_keyer.h"
+#include "station/keyer_device.h"
 #include "station/morse_timing.h"
 
 namespace qz {
 
-inline constexpr double kSidetoneHz = 690;
 // Key codes of the memory keys: Alt-F1.. for sending, Shift-F1.. for editing.
 inline constexpr int kSendKeyBase = 0x68;
 inline constexpr int kEditKeyBase = 0x54;
@@ -32,15 +30,12 @@ struct KeyerColours {
   int messageFg = 15, messageBg = 0;
 };
 
-// The device of a port number 1 to 4 as the configuration maps it; empty for
-// 0 or anything else.
-std::string PortDevice(const Configuration& config, int port);
-
 class Keyer {
  public:
   // The settings (speed, weight, calibration, CW port, sidetone, zero
   // character, the messages) are those of config, which outlives the keyer.
-  Keyer(Host& host, Configuration& config);
+  // Without a device the keyer keys DTR of the CW port itself.
+  Keyer(Host& host, Configuration& config, std::unique_ptr<KeyerDevice> device = nullptr);
 
   const Configuration& settings() const { return config_; }
 
@@ -79,17 +74,22 @@ class Keyer {
 
   // The CW port as the configuration gives it; empty when none.
   std::string cwDevice() const;
-  // Drops the key line and closes it (the port question changed the port).
-  void releaseLine() { line_.close(); }
+  // The DTR key line is down.
+  bool keyed() const { return dtr_.keyed(); }
 
  private:
   struct Sending;  // the abort keys armed and the clock held for one message
 
-  void prepareLine();
+  // What keys now: the sidetone in sidetone mode, else the station's device.
+  KeyerDevice& active() {
+    return config_.cwTest || !device_ ? static_cast<KeyerDevice&>(dtr_) : *device_;
+  }
+  bool usesDtr() const { return config_.cwTest || !device_; }
   bool checkAbort();
-  void element(bool dah);
-  void space(double lineSeconds, double ticks);
-  void wait(double seconds, double lead = 0);
+  // Sends text through the active device; an unusable one says so on row 25.
+  void send(const std::string& text);
+  bool usable();
+  void showProblem(const std::string& problem);
   void speedLine(int col);
   void keyboardScreen();
   void beep();
@@ -97,19 +97,18 @@ class Keyer {
   Host& host_;
   Configuration& config_;
   KeyerTiming timing_;
-  KeyLine line_;
-  bool lineReady_ = false;  // the key line can be keyed for this message
+  DtrKeyer dtr_;
+  std::unique_ptr<KeyerDevice> device_;
+  std::string shownProblem_;  // said once per message or keyboard mode
 
   bool armed_ = false;  // the abort keys are trapped
   bool abort_ = false;
   bool fromKeyboardMode_ = false;
-  bool firstElement_ = false;
   bool logAfterSend_ = false;
   bool slowed_ = false;
   int pausePos_ = 0;
   std::string sentCall_, rest_;
   MacroMemory macros_;
-  double deadline_ = -1e300;  // the end of the last mark or space on the monotonic clock
 };
 
 // For one message, keyboard mode or tuning: the clock update held, the abort
@@ -118,10 +117,11 @@ struct Keyer::Sending {
   explicit Sending(Keyer& keyer) : k(keyer), wasArmed(keyer.armed_) {
     k.host_.suspendTick();
     k.armed_ = true;
-    k.prepareLine();
+    k.shownProblem_.clear();
+    if (k.usesDtr()) k.dtr_.prepare();  // another device may hold the CW port
   }
   ~Sending() {
-    k.line_.key(false);
+    k.dtr_.keyUp();
     k.armed_ = wasArmed;
     k.host_.resumeTick();
   }

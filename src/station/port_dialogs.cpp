@@ -61,6 +61,17 @@ void AskPorts(Host& host, FieldEditorShared& editor, int& insert, Configuration&
   }
   config.cwPort = cw;
   config.rigPort = rig;
+  // The way the station keys, asked until it has been answered once.
+  while (config.devices.keyer.empty()) {
+    const int k = askPort(host, editor, insert, colours, "CW Keyer 1,2,3,4 ?",
+                          "1 DTR 2 cwdaemon 3 Hamlib 4 WinKeyer", 41, 1);
+    if (k < 1 || k > 4) {
+      beep(host, hooks);
+      continue;
+    }
+    static constexpr const char* kKeyers[] = {"DTR", "CWDAEMON", "HAMLIB", "WINKEYER"};
+    config.devices.keyer = kKeyers[k - 1];
+  }
   if (rig != 0 && hooks.radioQuestion) hooks.radioQuestion();
 }
 

@@ -26,7 +26,9 @@ struct QuestionColours {
 // AskPorts: both questions in the question window (its fifth and sixth
 // inside rows, 10 and 11), pre-filled with the current ports. A number above
 // 4, or the same port twice, is refused with the error beep and both are
-// asked again. Without a rig port no radio question follows.
+// asked again. While QZ_KEYER has never been answered, the keyer is asked
+// next (1 DTR, 2 cwdaemon, 3 Hamlib, 4 WinKeyer). Without a rig port no radio
+// question follows.
 void AskPorts(Host& host, FieldEditorShared& editor, int& insert, Configuration& config,
               const QuestionColours& colours, const PortQuestionHooks& hooks);
 

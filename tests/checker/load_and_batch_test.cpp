@@ -1,6 +1,7 @@
 // Loading untrusted contest files, the totals, and batch mode's answers.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 #include <sstream>
 
@@ -8,6 +9,7 @@
 #include "checker/check_log.h"
 #include "checker/report_jobs.h"
 #include "checker_fixture.h"
+#include "core/edit_journal.h"
 
 namespace qz::check::test {
 namespace {
@@ -47,6 +49,30 @@ TEST(Load, DamagedFilesAreRefusedWithTheirMessage) {
     EXPECT_EQ(r.qsoPosition, c.position);
     EXPECT_EQ(loadErrorText(r, "X.ALL"), c.message);
   }
+}
+
+// The logger was killed in the middle of an edit that rewrites QSOs 1 and 2:
+// the journal beside the file finishes it before the file is read, and the
+// reports count from the edit's records.
+TEST(Load, AnEditCutShortIsFinishedFromItsJournal) {
+  qz::test::TempDir dir;
+  const std::string good = fixtureBytes("GB0ISL.ALL");
+  std::string after = good, halfWay = good;
+  const size_t qso1 = 12 * 56, qso2 = 13 * 56;
+  after[qso1 + 43] = 'D';  // the dupe flags of the two QSOs change
+  after[qso2 + 43] = after[qso2 + 43] == 'D' ? ' ' : 'D';
+  halfWay[qso1 + 43] = 'D';
+  dir.write("GB0ISL.ALL", halfWay);
+  EditJournal journal;
+  journal.fileLength = static_cast<long long>(good.size());
+  journal.records = {{13, after.substr(qso1, 56)}, {14, after.substr(qso2, 56)}};
+  dir.write("GB0ISL.JNL", formatJournal(journal));
+  LoadResult r = loadContestFile("GB0ISL.ALL");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.log.qsos[0], after.substr(qso1, 54));
+  EXPECT_EQ(r.log.qsos[1], after.substr(qso2, 54));
+  EXPECT_EQ(dir.read("GB0ISL.ALL"), after);
+  EXPECT_FALSE(std::filesystem::exists("GB0ISL.JNL"));
 }
 
 TEST(Load, StationLinesOnlyAndLineEnds) {

@@ -78,7 +78,11 @@ const char* const kDefaultFile =
     "QZ_COM4     =/dev/ttyS3\r\n"
     "QZ_PRINTER  =lp\r\n"
     "QZ_DRIVEA   =~/backup\r\n"
-    "QZ_SOUNDDEV =auto\r\n";
+    "QZ_SOUNDDEV =auto\r\n"
+    "QZ_KEYER    =\r\n"
+    "QZ_CWDAEMON =localhost:6789\r\n"
+    "QZ_VOICE    =\r\n"
+    "QZ_VOICEPTT =RTS\r\n";
 
 TEST(Configuration, AMissingFileGivesTheDefaultsQuietly) {
   TempDir dir;
@@ -178,6 +182,19 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_SOUNDDEV=wav:NAME.ALL", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=wav:", "QZ_SOUNDDEV", "auto"},
       {"QZ_SOUNDDEV=loud", "QZ_SOUNDDEV", "auto"},
+      {"QZ_KEYER=CWDAEMON", "QZ_KEYER", "CWDAEMON"},
+      {"QZ_KEYER=WINKEYER", "QZ_KEYER", "WINKEYER"},
+      {"QZ_KEYER=cwdaemon", "QZ_KEYER", ""},  // the words are upper case
+      {"QZ_KEYER=PARALLEL", "QZ_KEYER", ""},
+      {"QZ_CWDAEMON=shack-pc:6790", "QZ_CWDAEMON", "shack-pc:6790"},
+      {"QZ_CWDAEMON=[::1]:6789", "QZ_CWDAEMON", "[::1]:6789"},
+      {"QZ_CWDAEMON=localhost", "QZ_CWDAEMON", "localhost:6789"},  // no port
+      {"QZ_CWDAEMON=localhost:70000", "QZ_CWDAEMON", "localhost:6789"},
+      {"QZ_CWDAEMON=host;reboot:6789", "QZ_CWDAEMON", "localhost:6789"},
+      {"QZ_VOICE=/srv/voice", "QZ_VOICE", "/srv/voice"},
+      {"QZ_VOICE=voice", "QZ_VOICE", ""},  // only a whole path
+      {"QZ_VOICEPTT=HAMLIB", "QZ_VOICEPTT", "HAMLIB"},
+      {"QZ_VOICEPTT=DTR", "QZ_VOICEPTT", "RTS"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> faulty;
@@ -429,7 +446,7 @@ TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
   Configuration c = parseConfiguration({"QZ_OLDKEY  = 7", "just a comment", "MSG3X=", "=x"}, false);
   EXPECT_EQ(c.otherLines, std::vector<std::string>{"QZ_OLDKEY  = 7"});
   std::string text = formatConfiguration(c);
-  const std::string tail = "QZ_SOUNDDEV =auto\r\nQZ_OLDKEY  = 7\r\n";
+  const std::string tail = "QZ_VOICEPTT =RTS\r\nQZ_OLDKEY  = 7\r\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 

@@ -95,7 +95,7 @@ bool screenShows(const Screen& s, const std::string& text) {
 // presets, then the logging screen; the exit status.
 int runLogger(test::TestHost& host, ReachedLogging& screen) {
   host.type("\r\r\r\r\r\r\r\r\r\r");
-  host.type("20\r\r\r\r\r");  // band, CW port, rig port, report style, real time
+  host.type("20\r\r\r\r\r\r");  // band, CW port, rig port, keyer, report style, real time
   host.type(" ");  // the end message
   return RunLogger(host, "bad", StandardStartupParts(), screen);
 }
@@ -280,7 +280,7 @@ TEST(DamagedContestFile, AQsoLoggedAfterAnUnendedLastLineIsALineOfItsOwn) {
   dir.write("BAD.ALL", good.substr(0, good.size() - 2) + "\x1a");
   test::TestHost host;
   LoggingLoop loop;
-  host.type("\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r");
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r\r");
   host.type("EA8ZZ\r7\r4\r");
   host.type("END\r").type(" ");
   ASSERT_EQ(RunLogger(host, "bad", StandardStartupParts(), loop), 0);

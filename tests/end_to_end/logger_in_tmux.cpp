@@ -1,6 +1,7 @@
 #include "end_to_end/logger_in_tmux.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -91,6 +92,16 @@ bool LoggerInTmux::answerStartQuestions(bool reportsFixed, std::string& failedAt
   tmux_->sendText("\r");
   if (!step("Rig Control Port COM0,1,2,3,4 ?", "the rig port question", failedAt)) return false;
   tmux_->sendText("\r");
+  // The keyer is asked only until a run has stored the answer.
+  for (int i = 0; i < 100; ++i) {
+    const std::string pane = tmux_->pane();
+    if (pane.find("RS(T) always 59(9) ?") != std::string::npos) break;
+    if (pane.find("CW Keyer 1,2,3,4 ?") != std::string::npos) {
+      tmux_->sendText("\r");
+      break;
+    }
+    usleep(100'000);
+  }
   if (!step("RS(T) always 59(9) ?", "the report question", failedAt)) return false;
   tmux_->sendText(reportsFixed ? "\r" : "n\r");
   if (!step("Real-Time logging ?", "the real-time question", failedAt)) return false;
@@ -128,12 +139,15 @@ bool LoggerInTmux::openContest(int nextQso, std::string& failedAt) {
   return true;
 }
 
-bool LoggerInTmux::kill(int signal) {
+pid_t LoggerInTmux::pid() const {
   pid_t pid = 0;
-  {
-    std::ifstream in(dir_ / kPidFile);
-    if (!(in >> pid) || pid <= 1) return false;
-  }
+  std::ifstream in(dir_ / kPidFile);
+  return in >> pid && pid > 1 ? pid : 0;
+}
+
+bool LoggerInTmux::kill(int signal) {
+  const pid_t pid = this->pid();
+  if (pid == 0) return false;
   if (::kill(pid, signal) != 0) return false;
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (!gone(pid) || tmux_->alive()) {

@@ -58,6 +58,8 @@ class LoggerInTmux {
 
   // A signal to the logger (SIGKILL: without warning), then waits for it to be gone.
   bool kill(int signal = SIGKILL);
+  // The logger's process number, 0 when it is not known.
+  pid_t pid() const;
 
  private:
   bool step(const std::string& text, const std::string& name, std::string& failedAt,

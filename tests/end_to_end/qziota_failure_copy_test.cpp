@@ -34,7 +34,7 @@ TEST(QziotaFailureCopy, ScreenOnStandardErrorIsInTheTerminalsEncoding) {
   ASSERT_TRUE(tmux.waitFor("IOTA and DXCC data loaded", 60)) << tmux.pane();
   tmux.sendText("\r\r\r\r\r\r\r\r\r\r");
   ASSERT_TRUE(tmux.waitFor("Metres or MHz", 60)) << tmux.pane();
-  tmux.sendText("20\r\r\r");  // the band, then the CW and rig ports as they stand
+  tmux.sendText("20\r\r\r\r");  // the band, then the CW and rig ports and the keyer as they stand
   for (int i = 0; i < 200 && tmux.alive(); ++i) usleep(100'000);
   ASSERT_FALSE(tmux.alive());
 

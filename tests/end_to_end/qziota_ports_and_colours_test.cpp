@@ -67,6 +67,8 @@ TEST(QziotaInTmux, PortQuestionsRefuseOnePortTwiceAndTheLogColourStays) {
     tmux.sendText("0\r");
     ASSERT_TRUE(logger.waitForText(10, 22, "Rig Control Port COM0,1,2,3,4 ? 2")) << tmux.pane();
     tmux.sendText("0\r");
+    ASSERT_TRUE(logger.waitForText(10, 22, "CW Keyer 1,2,3,4 ? 1")) << tmux.pane();
+    tmux.sendText("\r");
     ASSERT_TRUE(tmux.waitFor("RS(T) always 59(9) ?")) << tmux.pane();
     tmux.sendText("\r");
     ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();

@@ -44,6 +44,8 @@ TEST(QziotaSmoke, CreatesAContestThroughTheKeyboard) {
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Rig Control Port COM0,1,2,3,4 ?")) << tmux.pane();
   tmux.sendKeys({"Enter"});
+  ASSERT_TRUE(tmux.waitFor("CW Keyer 1,2,3,4 ?")) << tmux.pane();
+  tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("RS(T) always 59(9) ?")) << tmux.pane();
   tmux.sendKeys({"Enter"});
   ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "core/edit_journal.h"
 #include "logger/startup.h"
 #include "logger/startup_parts.h"
 #include "support/test_host.h"
@@ -93,7 +94,7 @@ TEST_F(Startup, NewContestIsCreatedThroughTheKeyboard) {
   host.type("iota26\r");  // the name is asked: no argument
   host.type(" ");         // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host.type("14\r\r\r\r\r");
+  host.type("14\r\r\r\r\r\r");
   host.type(" ");  // the end message
   ASSERT_EQ(run(""), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -191,7 +192,7 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
                            qso('0', '4', "DL2AVE", "", false, false, 3, 5));
   dir.write("QZCONFIG.TXT", "QZ_NAME =Joe\r\nQZ_RST=N\r\n");
   host.type("\r\r\r\r\r\r\r\r\r\r");  // the form as it stands: call, name, 5 lines, IOTA, S/M, Y
-  host.type("40\r\r\r\r\r");  // band, CW port, rig port, report style, real time
+  host.type("40\r\r\r\r\r\r");  // band, CW port, rig port, keyer, report style, real time
   host.type(" ");  // the end message
   ASSERT_EQ(run("old"), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
@@ -211,6 +212,30 @@ TEST_F(Startup, ExistingContestLoadsWithItsTotals) {
   EXPECT_EQ(file.substr(34, 6), "     3");
   EXPECT_EQ(file.substr(2 * 56, 4), "Joe ");
   EXPECT_EQ(file.substr(12 * 56, 56), qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15));
+}
+
+// Killed in the middle of an edit that renamed QSO 1, so that QSO 2 is no
+// longer its dupe: the next start finishes the edit from its journal and
+// loads the totals the edit gave.
+TEST_F(Startup, AnEditCutShortIsFinishedBeforeTheLoad) {
+  const std::string head = headerLine(16) + stationLines("G3ABC", "CW", "EU005");
+  const std::string renamed = qso('0', '3', "EI3KR", "EU115", false, true, 1, 15);
+  const std::string freed = qso('0', '3', "EI3KQ", "EU115", false, false, 2, 15);
+  const std::string halfWay = head + renamed + qso('0', '3', "EI3KQ", "EU115", true, false, 2, 15);
+  dir.write("OLD.ALL", halfWay);
+  EditJournal journal;
+  journal.fileLength = static_cast<long long>(halfWay.size());
+  journal.records = {{13, renamed}, {14, freed}};
+  dir.write("OLD.JNL", formatJournal(journal));
+  host.type("\r\r\r\r\r\r\r\r\r\r");
+  host.type("20\r\r\r\r\r\r");
+  host.type(" ");
+  ASSERT_EQ(run("old"), 0);
+  EXPECT_EQ(screen.totals.qsos, 2);
+  EXPECT_EQ(screen.totals.dupes, 0);
+  EXPECT_EQ(screen.totals.points, 30);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "OLD.JNL"));
+  EXPECT_EQ(dir.read("OLD.ALL").substr(12 * 56), renamed + freed);
 }
 
 TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
@@ -239,7 +264,7 @@ TEST_F(Startup, DamagedFilesEndWithTheirMessage) {
     RecordingScreen never;
     dir.write("BAD.ALL", c.body);
     fresh.type("\r\r\r\r\r\r\r\r\r\r\r");  // the form (mode and IOTA preset or blank)
-    fresh.type("20\r\r\r");  // band, CW port, rig port
+    fresh.type("20\r\r\r\r");  // band, CW port, rig port, keyer
     EXPECT_EQ(RunLogger(fresh, "bad", parts, never), 1) << c.name;
     EXPECT_EQ(never.runs, 0) << c.name;
     EXPECT_EQ(fresh.screen().text(c.row, c.col, static_cast<int>(c.message.size())), c.message)
@@ -299,7 +324,7 @@ TEST_F(Startup, AFailedStationFormWriteLeavesTheFileAsItWas) {
     if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
     test::TestHost full;
     RecordingScreen never;
-    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r").type(" ");
+    full.type("g4xyz\r\r\r\r\r\r\r\r\r\r").type("20\r\r\r\r\r\r").type(" ");
     int bad = RunLogger(full, "full", parts, never) == 1 ? 0 : 1;
     bad += full.screen().text(12, 10, 38) == "Cannot write FULL.ALL - File too large" ? 0 : 1;
     _exit(bad + never.runs);
@@ -315,7 +340,7 @@ TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
   const std::string bytes = headerLine(16) + stationLines("G3ABC", "CW", "EU005") +
                             qso('0', '3', "EI3KQ", "EU115", false, true, 1, 15);
   dir.write("base.all", bytes);
-  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r").type(" ");
+  host.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r\r").type(" ");
   ASSERT_EQ(run("base"), 0);
   ASSERT_EQ(screen.runs, 1);
   EXPECT_EQ(screen.totals.qsos, 1);
@@ -328,7 +353,7 @@ TEST_F(Startup, TheContestFileIsFoundWhateverTheCaseOfItsName) {
   dir.write("Base.ALL", bytes);
   test::TestHost two;
   RecordingScreen never;
-  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r").type(" ");
+  two.type("\r\r\r\r\r\r\r\r\r\r").type("40\r\r\r\r\r\r").type(" ");
   EXPECT_EQ(RunLogger(two, "base", parts, never), 1);
   EXPECT_EQ(never.runs, 0);
   EXPECT_EQ(two.screen().text(12, 1, 41), "Base.ALL and base.all differ only by case");

@@ -198,6 +198,8 @@ TEST(QziotaInXterm, LogsOneQsoWithRealKeyEventsAndEndsWithAltX) {
   xterm.key("Return");
   ASSERT_TRUE(xterm.waitFor("Rig Control Port COM0,1,2,3,4 ?", screen)) << screen;
   xterm.key("Return");
+  ASSERT_TRUE(xterm.waitFor("CW Keyer 1,2,3,4 ?", screen)) << screen;
+  xterm.key("Return");
   ASSERT_TRUE(xterm.waitFor("RS(T) always 59(9) ?", screen)) << screen;
   xterm.key("Return");
   ASSERT_TRUE(xterm.waitFor("Real-Time logging ?", screen)) << screen;

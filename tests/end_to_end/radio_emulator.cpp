@@ -128,10 +128,10 @@ bool RadioEmulator::available() {
 }
 
 bool RadioEmulator::serveOn(int port) {
-  if (!rigctld_.start(
-          {"rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port)},
-          dir_ / "rigctld.log"))
-    return false;
+  std::vector<std::string> argv = {
+      "rigctld", "-m", "1", "-P", "RIG", "-T", "127.0.0.1", "-t", std::to_string(port)};
+  if (verbose_) argv.push_back("-vvvvv");
+  if (!rigctld_.start(argv, dir_ / "rigctld.log")) return false;
   bool up = waitUntil(
       [&] {
         int fd = connectLoopback(port);
@@ -144,7 +144,8 @@ bool RadioEmulator::serveOn(int port) {
   return false;
 }
 
-bool RadioEmulator::startServer() {
+bool RadioEmulator::startServer(bool verbose) {
+  verbose_ = verbose;
   // A free port can be taken by someone else before rigctld binds it: a few tries.
   for (int attempt = 0; attempt < 5; ++attempt) {
     port_ = freeLoopbackPort();

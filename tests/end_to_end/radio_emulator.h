@@ -40,8 +40,9 @@ class RadioEmulator {
 
   explicit RadioEmulator(const std::filesystem::path& dir) : dir_(dir) {}
 
-  // rigctld with the dummy radio on 127.0.0.1 and a free port.
-  bool startServer();
+  // rigctld with the dummy radio on 127.0.0.1 and a free port; verbose: every
+  // command it takes is written to its log.
+  bool startServer(bool verbose = false);
   int serverPort() const { return port_; }
   // The pty pair and rigctlcom on its radio end; the logger's end is linePath().
   bool startSerialRadio();
@@ -62,6 +63,7 @@ class RadioEmulator {
 
  private:
   bool serveOn(int port);
+  bool verbose_ = false;
 
   std::filesystem::path dir_;
   int port_ = 0;

@@ -60,7 +60,7 @@ bool startMixedContest(LoggerInTmux& logger, std::string& failedAt) {
   if (!step("Finished ?", "\r")) return false;
   if (!step("Metres or MHz", "20\r")) return false;
   if (!step("MODE ", "cw\r")) return false;
-  const std::vector<std::string> prompts = {"CW Port COM", "Rig Control Port",
+  const std::vector<std::string> prompts = {"CW Port COM", "Rig Control Port", "CW Keyer 1,2,3,4 ?",
                                             "Radio Name (.QZ file)", "RS(T) always 59(9) ?",
                                             "Real-Time logging ?"};
   std::vector<bool> answered(prompts.size(), false);

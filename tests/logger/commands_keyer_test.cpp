@@ -2,6 +2,8 @@
 // keys in the callsign and exchange fields, keyboard mode, the typed words.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../station/key_line_recording.h"
 #include "core/contest_file.h"
 #include "logger/commands.h"
@@ -9,6 +11,7 @@
 #include "logging_fixture.h"
 #include "services/second_file.h"
 #include "station/keyer.h"
+#include "station/voice_keyer.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -96,6 +99,26 @@ TEST(KeyerOnTheLoggingScreen, SpeedKeysEditKeyAndTuningFromTheCallsignField) {
   auto spans = test::keyedSpans(*l.host.serialLines.at("/dev/ttyCW"));
   ASSERT_EQ(spans.size(), 1u) << "one long mark: the tuning carrier";
   EXPECT_EQ(l.firstQso().substr(2, 12), "DL1AB       ") << "the field kept its text";
+}
+
+TEST(KeyerOnTheLoggingScreen, InAnSsbQsoTheMemoryKeysAreTheVoiceKeyers) {
+  KeyedLogger l;
+  std::vector<bool> ptt;
+  VoiceKeyer voice(l.host, (l.dir.path() / "VOICE").string(), [&](bool on) {
+    ptt.push_back(on);
+    return true;
+  });
+  l.ctx.voiceKeyer = &voice;
+  l.ctx.run.modeIndex = 2;
+  l.ctx.run.modeDigit = '1';
+  l.host.pressExtended(kAltF2);
+  ASSERT_TRUE(l.loggedUntilEnd("END\r"));
+  const auto& shown = l.host.messagesAtPause;
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](const std::string& m) {
+    return m.rfind("F2.WAV not found", 0) == 0;
+  })) << ::testing::PrintToString(shown);
+  EXPECT_EQ(l.host.serialLines.count("/dev/ttyCW"), 0u) << "no CW in an SSB QSO";
+  EXPECT_TRUE(ptt.empty());
 }
 
 TEST(KeyerOnTheLoggingScreen, TypedWords) {

@@ -406,7 +406,7 @@ TEST(CommandsInTheRun, ResetWritesTheDefaultsWithTheStationFormsName) {
   LoggingLoop loop;
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
-  host.type("14\r\r\r");  // band, CW port, rig port 2
+  host.type("14\r\r\r\r");  // band, CW port, rig port 2, keyer
   host.type("none\r");    // the radio question
   host.type("\r\r");      // report style, real time
   host.type("config\r");
@@ -426,7 +426,7 @@ TEST(CommandsInTheRun, ResetRedrawsInTheDefaultColours) {
   LoggingLoop loop;
   host.type("iota26\r").type(" ");
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host.type("14\r\r\r\r\r");
+  host.type("14\r\r\r\r\r\r");
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host.screen().cell(2, 2).bg, 3);  // the score window in the file's colour
 
@@ -435,7 +435,7 @@ TEST(CommandsInTheRun, ResetRedrawsInTheDefaultColours) {
   again.write(kConfigurationFile, "QZ_WINCLR=3\r\n");
   host2.type("iota26\r").type(" ");
   host2.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");
-  host2.type("14\r\r\r\r\r").type("reset\r");
+  host2.type("14\r\r\r\r\r\r").type("reset\r");
   EXPECT_THROW(RunLogger(host2, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host2.screen().cell(2, 2).bg, 1);  // the default window colour
 }

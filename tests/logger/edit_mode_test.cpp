@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
 #include "core/contest_file.h"
+#include "core/edit_journal.h"
 #include "logger/commands.h"
 #include "logging_fixture.h"
+#include "support/faulty_files.h"
 #include "support/log_consistency.h"
 #include "support/test_host.h"
 
@@ -69,6 +75,53 @@ struct Logger : test::LoggingScreenFixture {
 };
 
 std::string callOf(const std::string& record) { return std::string(fieldOf(record, rec::Call)); }
+
+// G4YUL worked twice (the second a dupe), then G4YUM: renaming QSO 2 to G4YUM
+// changes three records, since QSO 3 is no longer a dupe and QSO 4 becomes one.
+void logFour(Logger& l) {
+  l.keys("EA8ZZ\r1\r4\r").keys("G4YUL\r2\r\r").keys("G4YUL\r3\r\r").keys("G4YUM\r4\r\r");
+}
+void renameSecond(Logger& l) {
+  l.keys("2\r").keys(
+      "\x1b"
+      "G4YUM\r");
+}
+
+// The program killed at the n-th call of the file layer: that call and every
+// one after it puts nothing on disk, so the file is as the kill left it.
+class KilledFiles : public FileLayer {
+ public:
+  explicit KilledFiles(int killedAt) : killedAt_(killedAt) {}
+  int calls = 0;
+  int open(const std::string& path, int flags, mode_t mode) override {
+    return alive() ? FileLayer::open(path, flags, mode) : dead();
+  }
+  ssize_t write(int fd, const void* data, size_t size) override {
+    return alive() ? FileLayer::write(fd, data, size) : dead();
+  }
+  ssize_t pwrite(int fd, const void* data, size_t size, off_t offset) override {
+    return alive() ? FileLayer::pwrite(fd, data, size, offset) : dead();
+  }
+  int fdatasync(int fd) override { return alive() ? FileLayer::fdatasync(fd) : dead(); }
+  int ftruncate(int fd, off_t length) override {
+    return alive() ? FileLayer::ftruncate(fd, length) : dead();
+  }
+  int rename(const std::string& from, const std::string& to) override {
+    return alive() ? FileLayer::rename(from, to) : dead();
+  }
+  int unlink(const std::string& path) override {
+    return alive() ? FileLayer::unlink(path) : dead();
+  }
+
+ private:
+  bool alive() { return ++calls < killedAt_; }
+  int dead() {
+    errno = EIO;
+    return -1;
+  }
+  int killedAt_;
+  UseFileLayer use_{*this};
+};
 
 // Two QSOs with G1AAA on 20 m CW (the second a dupe), one with EA8ZZ on AF004.
 void logThree(Logger& l) { l.keys("G1AAA\r1\r\r").keys("G1AAA\r2\r\r").keys("EA8ZZ\r3\r4\r"); }
@@ -325,6 +378,133 @@ TEST(EditMode, AFailedWriteIsAskedAgainUntilItIsOnDisk) {
   ASSERT_TRUE(l.end());
   EXPECT_TRUE(asked);
   EXPECT_EQ(callOf(l.records()[0]), "G3CCC       ");
+  l.expectConsistent();
+}
+
+// Edits killed before, between and after each of their writes: the next
+// start finds the file as it was before the edit or as the edit left it,
+// never half of each, and scored as from scratch.
+TEST(EditMode, AKilledEditLeavesTheFileBeforeOrAfterIt) {
+  auto countryKey = [](const std::string& call) {
+    return call.size() >= 3 ? countryOf(call).key : std::string();
+  };
+  struct Case {
+    const char* what;
+    std::function<void(Logger&)> edit;
+    int records;  // changed by the edit
+  } cases[] = {
+      {"a callsign that moves two dupe flags", renameSecond, 3},
+      {"a serial alone", [](Logger& l) { l.keys("3\r").keys("\t").keys("\b9\r"); }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string after;
+    int calls = 0;
+    {
+      Logger l;
+      logFour(l);
+      ASSERT_FALSE(l.run_());
+      const auto before = l.records();
+      KilledFiles files(1'000'000);
+      c.edit(l);
+      ASSERT_FALSE(l.run_());
+      calls = files.calls;
+      after = l.fileBytes();
+      int changed = 0;
+      for (size_t q = 0; q < before.size(); ++q) changed += before[q] != l.records()[q];
+      ASSERT_EQ(changed, c.records);
+    }
+    // The journal's open, write and sync, the records, their sync, the removal.
+    ASSERT_GE(calls, 5 + c.records);
+    for (int killedAt = 1; killedAt <= calls + 1; ++killedAt) {
+      SCOPED_TRACE("killed at call " + std::to_string(killedAt));
+      Logger l;
+      logFour(l);
+      ASSERT_FALSE(l.run_());
+      const std::string before = l.fileBytes();
+      {
+        KilledFiles files(killedAt);
+        c.edit(l);
+        l.run_();  // a failed write waits at its prompt for a key that never comes
+      }
+      // The next start.
+      std::string error;
+      ASSERT_NE(settleEditJournal("TEST.ALL", error), JournalFound::Failed) << error;
+      EXPECT_FALSE(std::filesystem::exists("TEST.JNL"));
+      const std::string bytes = l.fileBytes();
+      EXPECT_TRUE(bytes == before || bytes == after);
+      auto lines = readLines("TEST.ALL");
+      ASSERT_TRUE(lines);
+      EXPECT_TRUE(test::scoredAsFromScratch(test::loadedFrom(*lines), l.ctx.own, countryKey));
+      if (HasFailure()) return;
+    }
+  }
+}
+
+// The edit's write fails and the operator gives it up with Esc: the file
+// holds what it held, and the log in memory and the screen go back to it.
+TEST(EditMode, AnEditGivenUpLeavesTheLogAsTheFileHoldsIt) {
+  struct Case {
+    const char* what;
+    test::FaultyFiles::Fault writeFault;
+    size_t room;  // bytes the failing write still puts down
+  } cases[] = {
+      {"a read-only disk", {EROFS, "TEST"}, 0},
+      {"a record half written, then one failure", {EIO, "TEST.ALL", 1}, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Logger l;
+    logFour(l);
+    ASSERT_FALSE(l.run_());
+    const std::string before = l.fileBytes();
+    test::FaultyFiles files;
+    files.writeFault = c.writeFault;
+    files.writeRoom = c.room;
+    std::string prompt;
+    l.host.beforeKey = [&] {
+      const std::string row25 = l.row(25);
+      if (prompt.empty() && row25.find("Cannot write") != std::string::npos) prompt = row25;
+    };
+    renameSecond(l);
+    l.host.press(Key::character(chr::Esc));
+    ASSERT_FALSE(l.run_());
+    EXPECT_NE(prompt.find("R to retry, Esc to go back"), std::string::npos) << prompt;
+    EXPECT_EQ(l.row(25).substr(1, 48), "Edit not written - QSO 2 is as the file holds it");
+    EXPECT_EQ(l.fileBytes(), before);
+    EXPECT_FALSE(std::filesystem::exists("TEST.JNL"));
+    EXPECT_EQ(callOf(l.log.record(2)), "G4YUL       ");
+    EXPECT_EQ(l.log.totals.dupes, 1);
+    int shown = 0;  // the log window: QSO 4 alone is G4YUM again
+    for (int r = 1; r < kEntryRow; ++r) shown += l.row(r).find("G4YUM") != std::string::npos;
+    EXPECT_EQ(shown, 1);
+    auto lines = readLines("TEST.ALL");
+    ASSERT_TRUE(lines);
+    EXPECT_TRUE(test::sameEngineState(l.log, test::loadedFrom(*lines)));
+  }
+}
+
+// A given-up edit whose old records could not be put back at once (every
+// write fails after part of a record is down): they are put back before the
+// next QSO is written, so the file again holds the log in memory.
+TEST(EditMode, OldRecordsGoBackBeforeTheNextQso) {
+  Logger l;
+  logFour(l);
+  ASSERT_FALSE(l.run_());
+  const std::string before = l.fileBytes();
+  {
+    test::FaultyFiles files;
+    files.writeFault = {EIO, "TEST.ALL"};
+    files.writeRoom = 20;
+    renameSecond(l);
+    l.host.press(Key::character(chr::Esc));
+    ASSERT_FALSE(l.run_());
+    EXPECT_NE(l.fileBytes(), before);  // part of the new QSO 2 is there
+  }
+  l.keys("DL1AA\r5\r\r");
+  ASSERT_TRUE(l.end());
+  EXPECT_EQ(l.fileBytes().substr(56, 15 * 56), before.substr(56, 15 * 56));
+  EXPECT_FALSE(std::filesystem::exists("TEST.JNL"));
   l.expectConsistent();
 }
 

@@ -53,6 +53,7 @@ struct End : ::testing::Test {
     steps.writeConfiguration = [this](const RunState& r) {
       order.push_back("config palette " + std::to_string(host.screen().palette0()));
       rstWritten = r.rstAlways;
+      return true;
     };
     steps.closeFiles = [this] { order.push_back("close"); };
     steps.endMessagePath = "IOTAEND.MSG";
@@ -96,18 +97,63 @@ TEST_F(End, RandomReportsGiveBackTheSavedReportStyle) {
   EXPECT_EQ(rstWritten, 'Y');
 }
 
-TEST_F(End, FailedHeaderRewriteIsShownAndTheRunStillEnds) {
-  steps.rewriteHeader = [](std::string& error) {
-    error = "No space left on device";
-    return false;
+// A disk that fails at END: the header is asked again until it is written
+// or done without (Esc), the settings are tried all the same, the run ends,
+// and the last screen says what was not saved.
+TEST_F(End, WhatCannotBeWrittenIsAskedOrDoneWithoutAndSaid) {
+  struct Case {
+    const char* what;
+    const char* keys;    // at the header's prompt
+    int headerFailures;  // the tries that fail
+    bool settingsWritten;
+    bool saved;
+    std::vector<std::string> closing;  // rows 12 on, from column 2
+  } cases[] = {
+      {"the header written on the retry", "r", 1, true, true, {""}},
+      {"the header done without",
+       "r\x1b",
+       2,
+       true,
+       false,
+       {"Not saved - every QSO is in IOTA26.ALL:",
+        "  its first line (the QSO count and the operating time)", ""}},
+      {"the settings not written",
+       "",
+       0,
+       false,
+       false,
+       {"Not saved - every QSO is in IOTA26.ALL:",
+        "  QZCONFIG.TXT (the settings and the CW messages)", ""}},
   };
-  std::string shown;
-  host.setTick([&] {
-    if (shown.empty()) shown = host.screen().text(25, 2, 49);
-  });
-  EndOfRun(host, run, steps);
-  EXPECT_EQ(shown, "Cannot write IOTA26.ALL - No space left on device");
-  EXPECT_EQ(order.front(), "config palette 32");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HookHost host;
+    int failures = c.headerFailures, tries = 0;
+    std::string prompt;
+    host.beforeKey = [&] {
+      if (prompt.empty() && host.screen().text(25, 3, 12) == "Cannot write")
+        prompt = host.screen().text(25, 1, 80);
+    };
+    steps.rewriteHeader = [&](std::string& error) {
+      ++tries;
+      error = "Read-only file system";
+      return failures-- <= 0;
+    };
+    steps.writeConfiguration = [&](const RunState&) { return c.settingsWritten; };
+    for (const char* k = c.keys; *k; ++k) host.press(Key::character(*k));
+    EXPECT_EQ(EndOfRun(host, run, steps), c.saved);
+    EXPECT_EQ(host.keysLeft(), 0u);
+    EXPECT_EQ(tries, c.headerFailures + (c.saved || c.headerFailures == 0 ? 1 : 0));
+    if (c.headerFailures > 0) {
+      EXPECT_EQ(prompt.substr(0, 74),
+                "  Cannot write IOTA26.ALL: Read-only file system - R to retry, Esc to end ");
+    }
+    for (size_t i = 0; i < c.closing.size(); ++i) {
+      std::string row = host.screen().rowText(12 + static_cast<int>(i)).substr(1);
+      while (!row.empty() && row.back() == ' ') row.pop_back();
+      EXPECT_EQ(row, c.closing[i]) << "row " << 12 + i;
+    }
+  }
 }
 
 }  // namespace

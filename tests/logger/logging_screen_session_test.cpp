@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <optional>
 
 #include "core/contest_file.h"
 #include "logger/startup_parts.h"
+#include "support/faulty_files.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -21,9 +23,9 @@ TEST(LoggingLoop, RunFromStartUpToEnd) {
   host.type("iota26\r");                               // the contest name
   host.type(" ");                                      // the contest types: any key
   host.type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r");  // the station form
-  host.type("14\r\r\r\r\r");  // band, CW port, rig port, report style, real time
-  host.type("EA8ZZ\r7\r4\r");                          // Canary Islands, AF004: a new multiplier
-  host.type("G4ZZZ\r8\r\r");                           // own country, no island: 2 points
+  host.type("14\r\r\r\r\r\r");  // band, CW port, rig port, keyer, report style, real time
+  host.type("EA8ZZ\r7\r4\r");   // Canary Islands, AF004: a new multiplier
+  host.type("G4ZZZ\r8\r\r");    // own country, no island: 2 points
   host.type("END\r");
   host.type(" ");  // the end message
   ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
@@ -70,20 +72,24 @@ TEST(LoggingLoop, CheckKeysSwitchTheInsertSettingThatEndWrites) {
     const char* indicator;  // row 24, column 18, when the field opens again
     const char* written;
   };
-  for (const Case& c : {Case{"1", ",", "OVR", "QZ_MODE     =0"}, Case{"0", ".", "INS", "QZ_MODE     =1"}}) {
+  for (const Case& c :
+       {Case{"1", ",", "OVR", "QZ_MODE     =0"}, Case{"0", ".", "INS", "QZ_MODE     =1"}}) {
     for (bool toEnd : {false, true}) {
       test::TempDir dir;
-      dir.write("QZCONFIG.TXT", std::string("QZ_MODE     =") + c.startMode + "\r\nQZ_LOCK     =0\r\n");
+      dir.write("QZCONFIG.TXT",
+                std::string("QZ_MODE     =") + c.startMode + "\r\nQZ_LOCK     =0\r\n");
       test::TestHost host;
       LoggingLoop loop;
-      host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+      host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
       host.type(std::string("DL1") + c.key);
       if (!toEnd) {
         EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
         EXPECT_EQ(host.screen().text(24, 18, 3), c.indicator) << c.key;
         continue;
       }
-      host.type("\x1b" "END\r ");  // the field cleared, END, the end message
+      host.type(
+          "\x1b"
+          "END\r ");  // the field cleared, END, the end message
       ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
       EXPECT_NE(dir.read("QZCONFIG.TXT").find(std::string(c.written) + "\r\n"), std::string::npos)
           << c.key;
@@ -97,7 +103,7 @@ TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
   test::TempDir dir;
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+  host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
   host.type("EA8ZZ\r7\r4\rB15\rEA8ZZ\r");  // the same station on 15 m: hint and band count
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   ASSERT_EQ(host.screen().text(25, 12, 9), " 2 Bands ");
@@ -109,13 +115,12 @@ TEST(LoggingLoop, StatusHintsUseTheEmphasisColours) {
   EXPECT_EQ(hint.bg, 1);
 }
 
-
 // NOSOUND silences the setup questions asked again from the logging screen.
 TEST(LoggingLoop, NosoundAlsoSilencesTheSetupQuestions) {
   test::TempDir dir;
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r").type(" ").type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+  host.type("iota26\r").type(" ").type("g3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
   host.type("NOSOUND\rBAND\r160\r");  // a refused band answer
   EXPECT_THROW(RunLogger(host, "", StandardStartupParts(), loop), test::ScriptExhausted);
   EXPECT_EQ(host.screen().text(7, 22, 5), "BAND ");  // asked again
@@ -130,18 +135,17 @@ TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
     const char* typed;
     bool logged;
   } cases[] = {
-      {"EA8ZZ\r7\r4", true},  // the island typed, Enter not yet pressed
-      {"EA8ZZ", false},        // the callsign alone: no serial, so no QSO
-      {"EA8ZZ\r7", true},      // the island field left as it opened (none)
-      {"20M", false},          // a band word
-      {"DOS", false},
-      {"12", false},           // a QSO number or a frequency
+      {"EA8ZZ\r7\r4", true},                 // the island typed, Enter not yet pressed
+      {"EA8ZZ", false},                      // the callsign alone: no serial, so no QSO
+      {"EA8ZZ\r7", true},                    // the island field left as it opened (none)
+      {"20M", false},                        // a band word
+      {"DOS", false},        {"12", false},  // a QSO number or a frequency
   };
   for (const Case& c : cases) {
     test::TempDir dir;
     test::TestHost host;
     LoggingLoop loop;
-    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r");
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
     host.type(c.typed);
     host.hangUpWhenDone = true;
     ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0) << c.typed;
@@ -155,6 +159,44 @@ TEST(LoggingLoop, AClosedTerminalFinishesTheQsoBeingTyped) {
     ASSERT_EQ(file.size(), 13u * 56) << c.typed;
     EXPECT_EQ(file.substr(12 * 56, 7), "03EA8ZZ") << c.typed;
     EXPECT_EQ(file.substr(34, 6), "     1") << c.typed;  // with its header
+  }
+}
+
+// The disk fails at the end of the run: END ends all the same, SIGTERM too,
+// with exit status 1 and the last screen saying what was not saved.
+TEST(LoggingLoop, WhatTheEndCannotWriteGivesAFailingStatus) {
+  struct Case {
+    const char* what;
+    bool headerFails, hangUp;
+    const char* atEnd;  // keys after the QSO
+    int row;            // where the closing lines start
+    const char* unsaved;
+  } cases[] = {
+      {"END, the settings", false, false, "END\r ", 12, "QZCONFIG.TXT"},
+      {"END, the header done without", true, false, "END\r\x1b ", 12, "its first line"},
+      {"SIGTERM, the settings", false, true, "", 1, "QZCONFIG.TXT"},
+      {"SIGTERM, the header", true, true, "", 1, "its first line"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    test::HookHost host;
+    test::FaultyFiles files;
+    if (!c.headerFails) files.renameFault = {EIO, "QZCONFIG"};
+    host.beforeKey = [&] {  // the disk fails once the QSO is on it
+      if (c.headerFails && files.writeFault.error == 0 && dir.read("IOTA26.ALL").size() == 13 * 56)
+        files.writeFault = {EROFS, "IOTA26.ALL"};
+    };
+    LoggingLoop loop;
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r\r\r\r\r");
+    host.type("EA8ZZ\r7\r4\r");
+    for (const char* k = c.atEnd; *k; ++k) host.press(Key::character(*k));
+    host.hangUpWhenDone = c.hangUp;
+    ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 1);
+    EXPECT_EQ(host.keysLeft(), 0u);
+    EXPECT_EQ(host.screen().text(c.row, 2, 39), "Not saved - every QSO is in IOTA26.ALL:");
+    EXPECT_EQ(host.screen().text(c.row + 1, 4, std::string(c.unsaved).size()), c.unsaved);
+    EXPECT_EQ(dir.read("IOTA26.ALL").size(), 13u * 56);
   }
 }
 
@@ -184,9 +226,10 @@ TEST(LoggingLoop, TheQsoLimitEndsTheRunAsEndDoes) {
   dir.write("IOTA26.ALL", contestWith(kQsoLimit - 1));
   test::TestHost host;
   LoggingLoop loop;
-  host.type("iota26\r\t\r14\r\r\r\r\r");  // the form as it stands; band, ports, report, real time
-  host.type("EA8ZZ\r7\r4\r");           // QSO 11000
-  host.type(" ");                         // the end message
+  host.type("iota26\r\t\r14\r\r\r\r\r\r");  // the form as it stands; band, ports, keyer, report,
+                                            // real time
+  host.type("EA8ZZ\r7\r4\r");               // QSO 11000
+  host.type(" ");                           // the end message
   ASSERT_EQ(RunLogger(host, "", StandardStartupParts(), loop), 0);
   EXPECT_EQ(host.keysLeft(), 0u);
   std::string file = dir.read("IOTA26.ALL");
@@ -307,8 +350,9 @@ TEST(LoggingLoop, EveryWindowThatClosesGivesBackTheScreenItCovered) {
     test::TempDir dir;
     test::HookHost host;
     LoggingLoop loop;
-    // A rig port without a radio, for the line dialogs; a multiplier on the log window.
-    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r2\rNONE\r\r\r");
+    // A rig port without a radio (the DTR keyer), for the line dialogs; a multiplier on the log
+    // window.
+    host.type("iota26\r \rg3abc\rFred\r\r\r\r\r\rcw\reu5\rs\r\r14\r\r2\r\rNONE\r\r\r");
     host.type("EA8ZZ\r7\r4\rG4ZZZ\r8\r\r");
     host.press(fn(12));  // the field's own pause: the last QSO's message has gone
     const size_t before = host.keysLeft();

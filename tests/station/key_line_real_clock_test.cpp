@@ -48,7 +48,11 @@ TEST(KeyLineOnTheRealClock, MarksAndSpacesHaveTheirComputedLengths) {
   // much), but a keyer whose timing is off drifts further from the schedule
   // with every element: at 40 WPM a unit 5 % off is 60 ms behind by the middle
   // of this message. The benchmark holds it to a tight bound on a quiet machine.
-  constexpr double kEarly = 0.0005, kBehind = 0.010;
+  // The spans are measured from the first key-down, but the keyer's chain of
+  // deadlines may start up to its late slack (2 ms) before it: a first
+  // key-down woken that late keeps the chain, so every change after it is
+  // that much nearer the key-down than the sum of the lengths.
+  constexpr double kEarly = 0.0005 + 0.002, kBehind = 0.010;
   double due = 0, at = 0;
   std::vector<double> lateness;
   for (const test::KeyedSpan& s : spans) {
