@@ -30,7 +30,7 @@ bool save(CheckSession& s, const ReportFile& file) {
 
 // Jobs that read the contest file read it again; the menu has closed and reopened it.
 std::optional<CheckLog> rereadContest(CheckSession& s) {
-  LoadResult r = loadContestFile(s.contestFile());
+  LoadResult r = loadEntryFile(s.contestFile());
   if (!r.ok()) {
     s.beep();
     s.tell(loadErrorText(r, s.contestFile()).substr(0, 48), 3);
@@ -100,7 +100,7 @@ bool LoadTotals(CheckSession& s) {
   if (s.counted && !s.recountWanted && s.countedFile == s.contestFile()) return true;
   Screen& sc = s.screen();
   s.tell("Please wait - Calculating totals", 1);
-  LoadResult r = loadContestFile(s.contestFile());
+  LoadResult r = loadEntryFile(s.contestFile());
   int fg = s.monochrome ? 7 : s.table(7) + 7, bg = s.monochrome ? 0 : s.table(1);
   size_t warning = 0;
   for (int q = 1; q <= static_cast<int>(r.log.qsos.size()); ++q) {

@@ -90,6 +90,10 @@ struct Configuration {
 
   HostDevices devices;
   SpotSettings spots;
+  // The shared log: the server (QZ_SHARE, empty = no sharing) and this
+  // station's letter (QZ_NODE, A to Z; blank = none set).
+  std::string share;
+  char node = ' ';
   std::vector<std::string> otherLines;  // lines of keys unknown here, carried over
 
   // RESET: every table key back to its default except the messages, the name,

@@ -28,6 +28,7 @@
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+struct ShareSession;     // logger/shared_session.h
 class Rig;               // station/rig.h
 class Keyer;             // station/keyer.h
 class VoiceKeyer;        // station/voice_keyer.h
@@ -112,6 +113,9 @@ struct LoggingContext {
   // Rig control.
   Rig* rig = nullptr;             // the run's radio; null: no rig control at all
   bool callFieldHasText = false;  // the callsign field as the editor last handed it back
+
+  // The log shared with other stations; null when this station logs alone.
+  ShareSession* share = nullptr;
 
   // The edit mode.
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none

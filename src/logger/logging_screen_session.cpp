@@ -3,6 +3,7 @@
 #include "core/spots_record.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "logger/shared_session.h"
 #include "logger/setup_questions.h"
 #include "station/keyer.h"
 #include "station/keyer_choice.h"
@@ -89,6 +90,21 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     LoggingContext& ctx;
     ~KeepSound() { s.soundOn = ctx.soundOn; }
   } keepSound{s, ctx};
+  // The log shared with the other stations, when the settings name a server.
+  std::unique_ptr<ShareSession> share;
+  if (!s.config.share.empty()) {
+    share = OpenShareSession(s.config.share, s.config.node, s.run.contest, s.file.path());
+    if (!share) {
+      s.host.screen().put(25, 2, "QZ_NODE (A to Z) is not set - the log is not shared", 15, 0);
+      s.host.pause(3);
+    } else if (!StartSharing(ctx, *share)) {
+      return LoggingExit::End;
+    }
+  }
+  struct Unshare {
+    LoggingContext& ctx;
+    ~Unshare() { StopSharing(ctx); }
+  } unshare{ctx};
   // The QSO limit ends the run as END does: header, configuration, end message.
   RunLoggingScreen(ctx);
   return LoggingExit::End;

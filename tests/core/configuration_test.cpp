@@ -300,6 +300,8 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   c.devices.printer = "lpr -P shack";
   c.devices.driveA = "/media/stick";
   c.devices.sound = "none";
+  c.share = "nats://shack-server:4222";
+  c.node = 'B';
   c.otherLines = {"QZ_FUTURE=42"};
   std::string error;
   ASSERT_TRUE(writeConfiguration(c, error)) << error;
@@ -312,7 +314,41 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(formatConfiguration(back), text);
   EXPECT_EQ(back.keyCal, 1234.56f);
   EXPECT_EQ(back.otherLines, c.otherLines);
+  EXPECT_EQ(back.share, c.share);
+  EXPECT_EQ(back.node, 'B');
   EXPECT_TRUE(host.pauses.empty());
+}
+
+TEST(Configuration, SharedLogServerAndStationLetter) {
+  struct Case {
+    std::string line;
+    std::string share;
+    char node;
+    bool faulty;
+  };
+  const std::vector<Case> cases = {
+      {"QZ_SHARE=nats://127.0.0.1:4222", "nats://127.0.0.1:4222", ' ', false},
+      {"QZ_SHARE=shack-pc", "shack-pc", ' ', false},
+      {"QZ_SHARE=nats://a:4222,nats://b:4223", "nats://a:4222,nats://b:4223", ' ', false},
+      {"QZ_SHARE=nats://a:4222,", "", ' ', true},
+      {"QZ_SHARE=nats://op:secret@shack:4222", "", ' ', true},  // no password in the clear
+      {"QZ_SHARE=nats://shack:99999", "", ' ', true},
+      {"QZ_SHARE=nats://-oops", "", ' ', true},
+      {"QZ_SHARE=host;reboot", "", ' ', true},
+      {"QZ_NODE=b", "", 'B', false},
+      {"QZ_NODE=AB", "", ' ', true},
+      {"QZ_NODE=7", "", ' ', true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faulty;
+    Configuration config = parseConfiguration({c.line}, false, &faulty);
+    EXPECT_EQ(config.share, c.share) << c.line;
+    EXPECT_EQ(config.node, c.node) << c.line;
+    EXPECT_EQ(faulty.size(), c.faulty ? 1u : 0u) << c.line;
+  }
+  // A station that shares nothing keeps its file as it was.
+  EXPECT_EQ(formatConfiguration(Configuration{}).find("QZ_SHARE"), std::string::npos);
+  EXPECT_EQ(formatConfiguration(Configuration{}).find("QZ_NODE"), std::string::npos);
 }
 
 TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
