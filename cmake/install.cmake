@@ -51,7 +51,8 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "qziota is a full-screen logger for the IOT
 run in a terminal: callsign entry with dupe, multiplier and points checks,
 score and island windows, partial-call check, CW keyer on a serial line,
 rig control on a serial line or through Hamlib's radio server, skeds, QSO
-rate, backups and a printer audit. qzicheck writes the entry after the
+rate, backups, a printer audit and a log shared between stations through
+a NATS server. qzicheck writes the entry after the
 contest: the Cabrillo and fixed-column entry files, dupe sheets,
 multiplier summary, summary sheet, print file and ADIF export.")
 set(CPACK_DEBIAN_PACKAGE_SECTION hamradio)
@@ -60,7 +61,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The qziota developers <qziota@users.noreply
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client, libhamlib-utils")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cqrlog-data, hamradio-files, cwdaemon")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cqrlog-data, hamradio-files, cwdaemon, nats-server")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)

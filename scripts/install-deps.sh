@@ -5,7 +5,8 @@ packages="build-essential cmake ninja-build pkg-config libncurses-dev libasound2
   googletest libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev tmux python3
   libhamlib-utils cwdaemon libsndfile1-dev socat cups cups-client cups-bsd xvfb xterm xdotool x11-utils
   groff-base man-db lintian util-linux dpkg-dev cqrlog-data hamradio-files
-  clang libclang-rt-14-dev pulseaudio pulseaudio-utils libasound2-plugins strace"
+  clang libclang-rt-14-dev pulseaudio pulseaudio-utils libasound2-plugins strace
+  nats-server libnats-dev"
 missing=""
 for p in $packages; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include "checker/assisted_check.h"
 #include "checker/check_log.h"
 #include "checker/dupe_sheets.h"
 #include "checker/report_jobs.h"
@@ -32,6 +33,7 @@ std::vector<std::string> splitList(const std::string& list) {
 std::string batchHelp() {
   return "Usage: qzicheck [NAME | -NAME | BW]\n"
          "       qzicheck NAME --write LIST [--dupes all] [--print-band METRES]\n"
+         "                    [--station LETTER]\n"
          "       qzicheck --help | --version\n"
          "\n"
          "Without --write the post-contest program runs on the screen: NAME is the\n"
@@ -48,6 +50,10 @@ std::string batchHelp() {
          "  --dupes band|all      dupe sheets by band (the default) or one list for all bands\n"
          "  --print-band METRES   print file for one band (10, 15, 20, 40 or 80) as NAME.METRES\n"
          "                        instead of NAME.PRT for all bands\n"
+         "  --station LETTER      the reports of one station of a shared log alone, as\n"
+         "                        NAME-LETTER.LOG and so on; without it the reports are\n"
+         "                        of the whole entry: NAME.ALL merged with the mirror\n"
+         "                        files NAME-B.ALL ... of the other stations\n"
          "One line is printed for every file written. The exit status is 0 when all were\n"
          "written, 1 when the contest file is missing or damaged, 2 for wrong arguments\n"
          "and 3 when a report could not be written.\n";
@@ -60,7 +66,7 @@ bool wantsBatch(const std::vector<std::string>& args) {
 }
 
 int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  std::string name, list;
+  std::string name, list, station;
   bool dupesByBand = true;
   int printBand = 0;
   for (size_t i = 0; i < args.size(); ++i) {
@@ -80,6 +86,11 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     } else if (a == "--write") {
       if (!value(list)) {
         err << "qzicheck: --write needs a list of reports\n";
+        return 2;
+      }
+    } else if (a == "--station") {
+      if (!value(station) || station.size() != 1 || station[0] < 'A' || station[0] > 'Z') {
+        err << "qzicheck: --station takes a station letter A to Z\n";
         return 2;
       }
     } else if (a == "--dupes") {
@@ -121,13 +132,19 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   }
 
   // The contest's file whatever the case of its name, as the logger finds it.
-  const FileByName found = findIgnoringCase(contest + ".ALL");
+  // One station alone: its mirror when the log was shared, else this station's file.
+  FileByName found = findIgnoringCase(contest + ".ALL");
+  if (!station.empty()) {
+    const FileByName mirror = findIgnoringCase(contest + "-" + station + ".ALL");
+    if (mirror.exists) found = mirror;
+  }
   if (found.ambiguous()) {
     err << "qzicheck: " << found.clashMessage() << "\n";
     return 1;
   }
   const std::string fileName = found.path;
-  LoadResult loaded = loadContestFile(fileName);
+  LoadResult loaded = station.empty() ? loadEntryFile(fileName) : loadContestFile(fileName);
+  if (!station.empty()) contest += "-" + station;  // its reports beside the entry's
   if (!loaded.ok()) {
     err << "qzicheck: " << fileName << ": " << loadErrorText(loaded, fileName) << "\n";
     return 1;
@@ -152,7 +169,12 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     ReportFile file;
     warnings.emplace_back();
     if (w == "log") file = entryFileReport(contest, log);
-    if (w == "cbr") file = cabrilloReport(contest, log, totals);
+    if (w == "cbr") {
+      // Told before the file is written, as the menu does.
+      if (auto warning = assistedWarning(fileName, contest, readSponsorSettings().categories))
+        err << "qzicheck: warning: " << *warning << "\n";
+      file = cabrilloReport(contest, log, totals);
+    }
     if (w == "dup") file = dupeSheetReport(contest, dupeSheetsText(log, dupesByBand));
     if (w == "mul") file = multSummaryReport(contest, log, totals);
     if (w == "prt") file = printReport(contest, log, printBand);

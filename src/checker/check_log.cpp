@@ -113,6 +113,26 @@ LoadResult loadContestFile(const std::string& path) {
   return loadContest(bytes);
 }
 
+namespace {
+EntryMerge& entryMerge() {
+  static EntryMerge merge;
+  return merge;
+}
+}  // namespace
+
+void setEntryMerge(EntryMerge merge) { entryMerge() = std::move(merge); }
+
+LoadResult loadEntryFile(const std::string& path) {
+  LoadResult r = loadContestFile(path);
+  if (!r.ok() || !entryMerge()) return r;
+  if (auto merged = entryMerge()(path, r.log.qsos)) {
+    r.log.qsos = std::move(*merged);
+    r.log.station.singleMulti = "M";
+    r.wildcardCalls.clear();  // positions of the merged log differ; the file's are its own
+  }
+  return r;
+}
+
 std::string loadErrorText(const LoadResult& result, const std::string& fileName) {
   switch (result.error) {
     case LoadError::None:

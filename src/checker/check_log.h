@@ -3,6 +3,7 @@
 // and the totals (CheckTotals) counted from the flags and points the logger
 // stored. Nothing here re-scores a QSO.
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,6 +67,17 @@ LoadResult loadContest(std::string_view bytes);
 LoadResult loadContestFile(const std::string& path);
 // The whole file's bytes, or nullopt when it cannot be opened.
 std::optional<std::string> readFileBytes(const std::string& path);
+
+// The entry as the reports see it. A log shared between stations has the
+// other stations' QSOs in mirror files beside the contest file; the program
+// hands in the merge: the contest file's QSO records in, the entry's out (in
+// time order, scored from scratch), nothing when there is nothing to merge.
+using EntryMerge = std::function<std::optional<std::vector<std::string>>(
+    const std::string& contestPath, const std::vector<std::string>& ownQsos)>;
+void setEntryMerge(EntryMerge merge);
+// loadContestFile, then the merge; an entry of two or more stations is a
+// multi-operator one.
+LoadResult loadEntryFile(const std::string& path);
 
 // The message the program shows (and batch mode prints) for a failed load.
 std::string loadErrorText(const LoadResult& result, const std::string& fileName);

@@ -1,5 +1,6 @@
 #include "checker/check_program.h"
 
+#include "checker/assisted_check.h"
 #include "checker/print_file.h"
 #include "checker/rate_analysis.h"
 #include "checker/record_editor.h"
@@ -29,7 +30,7 @@ bool save(CheckSession& s, const ReportFile& file) {
 
 // Jobs that read the contest file read it again; the menu has closed and reopened it.
 std::optional<CheckLog> rereadContest(CheckSession& s) {
-  LoadResult r = loadContestFile(s.contestFile());
+  LoadResult r = loadEntryFile(s.contestFile());
   if (!r.ok()) {
     s.beep();
     s.tell(loadErrorText(r, s.contestFile()).substr(0, 48), 3);
@@ -99,7 +100,7 @@ bool LoadTotals(CheckSession& s) {
   if (s.counted && !s.recountWanted && s.countedFile == s.contestFile()) return true;
   Screen& sc = s.screen();
   s.tell("Please wait - Calculating totals", 1);
-  LoadResult r = loadContestFile(s.contestFile());
+  LoadResult r = loadEntryFile(s.contestFile());
   int fg = s.monochrome ? 7 : s.table(7) + 7, bg = s.monochrome ? 0 : s.table(1);
   size_t warning = 0;
   for (int q = 1; q <= static_cast<int>(r.log.qsos.size()); ++q) {
@@ -162,6 +163,18 @@ void WriteEntryFile(CheckSession& s) {
   auto log = rereadContest(s);
   if (!log) return;
   if (!save(s, entryFileReport(s.contest, *log))) return;
+  // An entry that took spots is an assisted one: the operator decides before
+  // the Cabrillo file claims otherwise.
+  if (assistedWarning(s.contestFile(), s.contest, readSponsorSettings().categories)) {
+    s.beep();
+    s.tell("Spots were taken: QZ_ASSISTED is NON-ASSISTED", 3);
+    std::string answer;
+    while (answer != "Y" && answer != "N") answer = upper(s.ask("Write .CBR as NON-ASSISTED Y/N "));
+    if (answer == "N") {
+      s.tell("Set QZ_ASSISTED=ASSISTED in QZCHECK.TXT", 3);
+      return;
+    }
+  }
   if (!save(s, cabrilloReport(s.contest, *log, countTotals(*log)))) return;
   s.tell("Creating .LOG and .CBR files. ", 1);
   s.screen().blank(20, 5, 40, 7, s.table(1));

@@ -258,6 +258,61 @@ bool safeServer(const std::string& v) {
   return splitServer(v, host, port);
 }
 
+// A node as host:port: letters, digits, dots, dashes and colons only, so the
+// name handed to the resolver is a name and nothing else.
+bool safeNodeAddress(const std::string& v) {
+  const size_t colon = v.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == v.size() || v[0] == '-')
+    return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':') return false;
+  return v.find_first_not_of("0123456789", colon + 1) == std::string::npos;
+}
+
+// A callsign to log in with: letters, digits, strokes and dashes (an SSID).
+bool safeLogin(const std::string& v) {
+  if (v.empty() || v.size() > 16) return false;
+  for (unsigned char ch : v)
+    if (!std::isalnum(ch) && ch != '/' && ch != '-') return false;
+  return true;
+}
+
+// A server address of the shared log: nats://host or nats://host:port (the
+// scheme may be left out), a host name or address and nothing else. A user
+// and password in the address would sit in the clear in this file: refused.
+bool safeNatsServer(const std::string& v) {
+  std::string rest = v.rfind("nats://", 0) == 0 ? v.substr(7) : v;
+  if (rest.empty() || rest.size() > 200) return false;
+  size_t colon = rest.rfind(':');
+  std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
+  if (colon != std::string::npos) {
+    std::string port = rest.substr(colon + 1);
+    if (port.empty() || port.size() > 5 ||
+        port.find_first_not_of("0123456789") != std::string::npos)
+      return false;
+    if (std::stoi(port) < 1 || std::stoi(port) > 65535) return false;
+  }
+  if (host.empty() || host[0] == '-' || host[0] == '.') return false;
+  for (unsigned char ch : host) {
+    bool plain = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
+                 ch == '.' || ch == '-';
+    if (!plain) return false;
+  }
+  return true;
+}
+
+// One server, or several separated by commas (the servers of a cluster).
+bool safeShareServer(const std::string& v) {
+  size_t start = 0;
+  for (;;) {
+    const size_t comma = v.find(',', start);
+    if (!safeNatsServer(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start)))
+      return false;
+    if (comma == std::string::npos) return true;
+    start = comma + 1;
+  }
+}
+
 KeyRule hostRule(std::string key, Access<std::string> field, bool (*accepted)(const std::string&)) {
   return {std::move(key),
           [=](Configuration& c, const std::string& v) {
@@ -313,6 +368,32 @@ const std::vector<KeyRule>& hostRules() {
         [](const std::string& v) {
           return v == "HAMLIB" || v == "RTS" || v == "CWDAEMON" || v == "NONE";
         }));
+    r.push_back(hostRule(
+        "QZ_CLUSTER", [](Configuration& c) -> std::string& { return c.spots.cluster; },
+        safeNodeAddress));
+    r.push_back(hostRule(
+        "QZ_CLUSTERCALL", [](Configuration& c) -> std::string& { return c.spots.clusterCall; },
+        safeLogin));
+    r.push_back(rangeRule(
+        "QZ_SPOTAGE", [](Configuration& c) -> int& { return c.spots.spotAge; }, 1, 1440));
+    // A server address that cannot be taken is shown as faulty: the operator
+    // who set one expects a shared log.
+    r.push_back(KeyRule{"QZ_SHARE",
+                        [](Configuration& c, const std::string& v) {
+                          if (!safeShareServer(v)) return Outcome::Faulty;
+                          c.share = v;
+                          return Outcome::Taken;
+                        },
+                        [](Configuration& c) { return c.share; }});
+    r.push_back(KeyRule{"QZ_NODE",
+                        [](Configuration& c, const std::string& v) {
+                          if (v.size() != 1 || !std::isalpha(static_cast<unsigned char>(v[0])))
+                            return Outcome::Faulty;
+                          c.node =
+                              static_cast<char>(std::toupper(static_cast<unsigned char>(v[0])));
+                          return Outcome::Taken;
+                        },
+                        [](Configuration& c) { return std::string(1, c.node); }});
     return r;
   }();
   return rules;
@@ -375,6 +456,7 @@ void Configuration::reset() {
   defaults.address = address;
   defaults.lctr = lctr;
   defaults.devices = devices;
+  defaults.spots = spots;
   defaults.otherLines = otherLines;
   defaults.monochrome = monochrome;
   if (monochrome) defaults.colours = kMonochromeColours;
@@ -445,7 +527,13 @@ std::string formatConfiguration(const Configuration& config) {
   for (int i = 0; i < 9; ++i)
     text += "MSG" + std::to_string(i + 1) + "=" + oneLine(c.messages[i]) + "\r\n";
   for (const auto* rules : {&tableRules(), &hostRules()})
-    for (const KeyRule& rule : *rules) text += keyLine(rule.key, rule.write(c));
+    for (const KeyRule& rule : *rules) {
+      // The shared-log keys are written only where a station shares its log.
+      const std::string value = rule.write(c);
+      if ((rule.key == "QZ_SHARE" || rule.key == "QZ_NODE") && (value.empty() || value == " "))
+        continue;
+      text += keyLine(rule.key, value);
+    }
   for (const std::string& line : c.otherLines) text += oneLine(line) + "\r\n";
   return text;
 }

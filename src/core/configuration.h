@@ -48,6 +48,14 @@ struct HostDevices {
   bool operator==(const HostDevices&) const = default;
 };
 
+// The DX cluster node and the spots kept from it.
+struct SpotSettings {
+  std::string cluster;      // QZ_CLUSTER: host:port of the node; empty for none
+  std::string clusterCall;  // QZ_CLUSTERCALL: the login; empty: the own callsign
+  int spotAge = 30;         // QZ_SPOTAGE: minutes a spot is kept, 1 to 1440
+  bool operator==(const SpotSettings&) const = default;
+};
+
 struct Configuration {
   // MSG1 to MSG9 (index 0 to 8); MSG10 (index 9) is read but never written.
   std::array<std::string, 10> messages = {
@@ -81,10 +89,16 @@ struct Configuration {
   Colours storedColours;    // in monochrome: the colours read, written back unchanged
 
   HostDevices devices;
+  SpotSettings spots;
+  // The shared log: the server (QZ_SHARE, empty = no sharing) and this
+  // station's letter (QZ_NODE, A to Z; blank = none set).
+  std::string share;
+  char node = ' ';
   std::vector<std::string> otherLines;  // lines of keys unknown here, carried over
 
   // RESET: every table key back to its default except the messages, the name,
-  // the address lines and QZ_LCTR; the host devices and unknown lines stay.
+  // the address lines and QZ_LCTR; the host devices, the cluster settings
+  // and unknown lines stay.
   // Setting palette entry 0 to 32 and writing the file are the caller's.
   void reset();
   // The colours the file holds (set aside in monochrome).

@@ -57,6 +57,9 @@ void DateLine(LoggingContext& ctx) {
 }
 
 void ClockTick(LoggingContext& ctx) {
+  // The node is read whatever stands on the screen; it writes row 25 only
+  // beside a logging field.
+  ClusterClockWork(ctx);
   ClockState& clock = ctx.clock;
   const bool inForm = clock.form != ClockForm::None;
   if (!inForm) {

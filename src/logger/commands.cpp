@@ -73,7 +73,7 @@ CommandResult DispatchCommand(LoggingContext& ctx, const CommandRequest& request
                                                     : DispatchWord(c, request.word));
     }
     case CommandRequest::Key:
-      for (auto part : {KeyerKey, HelpKey, EditModeKey, RigKey, ServicesKey})
+      for (auto part : {KeyerKey, HelpKey, EditModeKey, RigKey, ServicesKey, BandMapKey})
         if (std::optional<CommandResult> r = part(ctx, request)) return *r;
       result.kind = CommandResult::ReopenField;
       return result;

@@ -154,6 +154,10 @@ CommandAction ColourCommand(CommandContext& ctx);
 CommandAction LinkCommand(CommandContext& ctx);
 CommandAction StepCommand(CommandContext& ctx);
 
+// The band map and the cluster node (commands_cluster.cpp).
+CommandAction BandMapCommand(CommandContext& ctx);
+CommandAction ClusterCommand(CommandContext& ctx);
+
 // Backups, the second file, the rate display and the printer audit
 // (commands_services.cpp).
 CommandAction DumpCommand(CommandContext& ctx);
@@ -178,6 +182,9 @@ std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandReque
 
 // The arrow-key stepping and the other rig keys (commands_rig.cpp).
 std::optional<CommandResult> RigKey(LoggingContext& ctx, const CommandRequest& request);
+
+// F12: the band map (commands_cluster.cpp).
+std::optional<CommandResult> BandMapKey(LoggingContext& ctx, const CommandRequest& request);
 
 // The quick memory and the other service keys (commands_services.cpp).
 std::optional<CommandResult> ServicesKey(LoggingContext& ctx, const CommandRequest& request);
@@ -222,6 +229,10 @@ bool RigTuneToEntry(LoggingContext& ctx, const std::string& entry);
 // Hands the logging screen the run's radio, with the quick memory's view of
 // it (its reading for a stored entry, the tuning to a retrieved one).
 void AttachRig(LoggingContext& ctx, Rig& rig);
+
+// The once-a-second work of the cluster: the node read and answered, its
+// spots into the store, row 25 told of the connection (commands_cluster.cpp).
+void ClusterClockWork(LoggingContext& ctx);
 
 // The rate display's refresh without its frame, called by the clock tick
 // every ten seconds; the cursor and colours stay (commands_services.cpp).

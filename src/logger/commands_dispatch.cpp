@@ -131,6 +131,8 @@ CommandAction DispatchWord(CommandContext& ctx, const std::string& typed) {
   if (word == "CW" || word == "SSB") return modeCommand(ctx, word);
   if (isModeBandWord(word)) return modeBandCommand(ctx, word);
   if (word == "LOAD") return LoadCommand(ctx);
+  if (word == "BANDMAP") return BandMapCommand(ctx);
+  if (word == "CLUSTER") return ClusterCommand(ctx);
   if (word == "RANDOM") return RandomCommand(ctx);
   if (word == "COLOUR") return ColourCommand(ctx);
   if (word.starts_with("OPR")) return OperatorCommand(ctx);

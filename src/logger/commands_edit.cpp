@@ -2,6 +2,7 @@
 // on the empty field, and a typed QSO number.
 #include "logger/commands.h"
 #include "logger/edit_mode.h"
+#include "logger/shared_session.h"
 
 namespace qz {
 
@@ -20,12 +21,14 @@ std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandReque
   const LogWinState& window = ctx.windows.logWin;
   const int last = ctx.log.count();
   if (request.keyCode == 72) {  // Up: the QSO at the bottom of the log window
-    const int n = std::min(window.bottom(), last);
+    int n = std::min(window.bottom(), last);
+    while (n > 1 && ShareStationAt(ctx, n) != ' ') --n;  // this station's own, with a shared log
     if (n >= 1) editQso(ctx, n, logkey::EditUp);
     return CommandResult{CommandResult::NewEntry, "", ""};
   }
   if (request.keyCode == 80) {  // Down: the one after, when the window is scrolled back
-    const int n = window.last;
+    int n = window.last;
+    while (n < last && ShareStationAt(ctx, n) != ' ') ++n;
     if (n >= 1 && n <= last) editQso(ctx, n, logkey::EditDown);
     return CommandResult{CommandResult::NewEntry, "", ""};
   }
@@ -33,7 +36,8 @@ std::optional<CommandResult> EditModeKey(LoggingContext& ctx, const CommandReque
 }
 
 CommandResult EditQsoRequest(LoggingContext& ctx, const CommandRequest& request) {
-  const int n = request.number;
+  // With a shared log the number typed is one of this station's QSO numbers.
+  const int n = ctx.share ? SharePlaceOf(ctx, request.number) : request.number;
   if (n < 1 || n > ctx.log.count()) {
     CommandRequest qsy = request;
     qsy.kind = CommandRequest::Qsy;

@@ -6,6 +6,7 @@
 #include "core/write_retry.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "logger/shared_session.h"
 #include "scoring/alerts.h"
 #include "scoring/log_load.h"
 #include "scoring/log_record.h"
@@ -31,6 +32,10 @@ void notLoggedMessage(LoggingContext& ctx) {
 // The last QSO is in memory but could not be written: the log is built again
 // from the records before it, exactly as a load of the file would build it.
 void forgetUnwrittenQso(LoggingContext& ctx) {
+  if (ctx.share) {
+    MergeSharedLog(ctx);  // from the records on disk, this station's and the others'
+    return;
+  }
   std::vector<std::string> lines(kFirstQsoLine - 1);
   for (int n = 1; n < ctx.log.count(); ++n) lines.push_back(ctx.log.record(n));
   LoadDisplay display;
@@ -95,6 +100,13 @@ bool CommitQso(LoggingContext& ctx) {
   // Points, totals, worked tables and the record in memory.
   s.color(ctx.colours.emphasisFg, ctx.colours.emphasisBg);
   LoggedQso logged = LogQso(ctx.log, q, ctx.own, &s);
+  if (ctx.share) {
+    // The log holds every station's QSOs; this one takes this station's next number.
+    const int own = static_cast<int>(ctx.share->own.size());
+    setField(logged.record, rec::QsoNumber, QsoNumberField(own));
+    ctx.log.qsos.back() = logged.record;
+    ctx.log.nextQso = own + 1;
+  }
   if (logged.newMult) MultAlert(host, ctx.soundOn);
   ctx.windows.IotaWin(e.iota);
 
@@ -142,6 +154,8 @@ bool CommitQso(LoggingContext& ctx) {
     return true;
   }
   ctx.lastLoggedCall = e.call;
+  // On disk: only now does it go to the other stations.
+  if (ctx.share) ShareCommitted(ctx, logged.record, formatHeader(header));
 
   if (ctx.log.nextQso > kQsoLimit - 4) {
     s.message(25, 1, " Warning! - You're close to the QSO limit          ", ctx.colours.messageFg,

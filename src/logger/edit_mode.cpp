@@ -7,6 +7,7 @@
 
 #include "core/write_retry.h"
 #include "logger/commands.h"
+#include "logger/shared_session.h"
 #include "scoring/exchange_rules.h"
 #include "scoring/log_load.h"
 #include "scoring/window_text.h"
@@ -357,13 +358,42 @@ bool writeChanged(LoggingContext& ctx, const std::vector<int>& changed,
                   const std::string& recordsBefore) {
   if (changed.empty()) return true;
   std::vector<std::pair<int, std::string>> records;
-  records.reserve(changed.size());
-  for (int q : changed) records.emplace_back(q + kFirstQsoLine - 1, ctx.log.record(q));
-  if (tryWithRetry(ctx.host, ctx.file.path(),
-                   [&](std::string& error) { return ctx.file.writeRecords(records, error); }))
+  if (ctx.share) {
+    records = ShareOwnRecords(ctx, changed);  // at their own numbers; others' stay theirs
+  } else {
+    records.reserve(changed.size());
+    for (int q : changed) records.emplace_back(q + kFirstQsoLine - 1, ctx.log.record(q));
+  }
+  if (records.empty() ||
+      tryWithRetry(ctx.host, ctx.file.path(),
+                   [&](std::string& error) { return ctx.file.writeRecords(records, error); })) {
+    if (ctx.share) {
+      ShareEdited(ctx, changed);
+      ShareFlush(ctx);
+    }
     return true;
-  restoreLog(ctx, recordsBefore);
+  }
+  // A shared log is merged again from the records on disk, this station's and the others'.
+  if (ctx.share)
+    MergeSharedLog(ctx);
+  else
+    restoreLog(ctx, recordsBefore);
   return false;
+}
+
+// Another station's QSO is edited at that station, which owns its record.
+bool refusedAsOthers(LoggingContext& ctx, int n) {
+  const char station = ShareStationAt(ctx, n);
+  if (station == ' ') return false;
+  Screen& s = ctx.host.screen();
+  s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
+  s.put(25, 2,
+        "QSO logged by station " + std::string(1, station) + " - edit it at station " +
+            std::string(1, station),
+        ctx.colours.messageFg, ctx.colours.messageBg);
+  ErrorBeep(ctx.host, ctx.soundOn);
+  ctx.host.pause(3);
+  return true;
 }
 
 void redrawAfterChange(LoggingContext& ctx) {
@@ -427,10 +457,13 @@ void EditQso(LoggingContext& ctx, int n, int scrollCode) {
     }
   } leaving{ctx};
 
+  // Nothing is opened on another station's QSO: its message stays on row 25.
+  if (refusedAsOthers(ctx, n)) return;
   const RescoreRules rules = rescoreRulesOf(ctx);
   int scroll = scrollCode;
   bool written = true;
   for (;;) {
+    if (refusedAsOthers(ctx, n)) break;
     QsoChange change;
     bool callChanged = false, iotaChanged = false;
     Outcome o = editOne(ctx, n, scroll, change, callChanged, iotaChanged);

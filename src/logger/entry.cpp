@@ -41,6 +41,11 @@ void processCall(LoggingContext& ctx, const std::string& call, bool enter) {
     e.dupeIota = d.dupe ? d.iota : std::string();
     e.bandCount = d.bandCount;
     e.nonDupeQsos = d.nonDupeQsos;
+    // A station picked from the band map brings the island of its spot,
+    // unless the log already has one for it.
+    if (!e.dupe && e.logIota.empty() && !ctx.spotPick.island.empty() &&
+        call == ctx.spotPick.call)
+      e.iota = ctx.spotPick.island;
   }
   if (enter) ShowStationName(ctx, call);
   const int emFg = ctx.colours.emphasisFg, emBg = ctx.colours.emphasisBg;
@@ -304,8 +309,7 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
           }
           break;
         case 59:
-        case 60:
-        case 134:  // F1, F2, F12
+        case 60:  // F1, F2
           break;
         case 299:  // Esc emptied the field
           ctx.windows.ScoreWin();
@@ -425,7 +429,10 @@ EntryOutcome RunEntry(LoggingContext& ctx) {
     ctx.clock.inLoggingField = true;  // the exchange fields are logging fields too
     ExchangeResult r = RunExchange(ex, e, endKey == 2 ? 2 : 1);
     ctx.clock.inLoggingField = false;
-    if (r.end == ExchangeEnd::Commit) return {EntryOutcome::Qso, ""};
+    if (r.end == ExchangeEnd::Commit) {
+      ctx.spotPick = {};
+      return {EntryOutcome::Qso, ""};
+    }
     if (r.end == ExchangeEnd::NewEntry) {
       if (r.quickMemoryKey) {  // the callsign goes to the quick memory, as from its own field
         ctx.windows.MultWin();

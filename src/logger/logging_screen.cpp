@@ -3,6 +3,7 @@
 #include <random>
 
 #include "logger/commands.h"
+#include "logger/shared_session.h"
 #include "toolkit/error_beep.h"
 
 namespace qz {
@@ -89,6 +90,10 @@ void DrawLoggingScreen(LoggingContext& ctx) {
   ctx.windows.LogWin(logkey::Redraw);
   ctx.windows.IotaWin(ctx.log.lastIota);
   RateScreenWork(ctx);
+  if (ctx.share) {
+    ctx.share->marker = "\n";  // the cleared screen shows none yet
+    ShareMarker(ctx);
+  }
 }
 
 LoopExit RunLoggingScreen(LoggingContext& ctx) {
@@ -109,6 +114,7 @@ LoopExit RunLoggingScreen(LoggingContext& ctx) {
     switch (outcome.kind) {
       case EntryOutcome::Qso:
         if (!CommitQso(ctx)) return LoopExit::LimitReached;
+        ShareFlush(ctx);  // the commit is over: now it goes to the other stations
         break;
       case EntryOutcome::NewEntry:
         break;

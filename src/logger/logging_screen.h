@@ -21,11 +21,14 @@
 #include "scoring/window_set.h"
 #include "services/quick_memory.h"
 #include "services/second_file.h"
+#include "spots/cluster.h"
+#include "spots/spot_store.h"
 #include "toolkit/field_editor.h"
 
 namespace qz {
 
 struct CommandSettings;  // logger/commands.h
+struct ShareSession;     // logger/shared_session.h
 class Rig;               // station/rig.h
 class Keyer;             // station/keyer.h
 class VoiceKeyer;        // station/voice_keyer.h
@@ -34,6 +37,19 @@ class VoiceKeyer;        // station/voice_keyer.h
 struct CountryFound {
   int number = 0;
   std::string name, continent, key;
+};
+
+// The spot picked from the band map: its island is the entry's preset while
+// the callsign field holds its call.
+struct SpotPick {
+  std::string call, island;
+};
+
+// Row 25's word on the cluster connection, shown a few seconds.
+struct ClusterStatus {
+  std::string waiting;  // to be shown when the loop is next in a logging field
+  std::string shown;
+  double shownAt = 0;
 };
 
 // Everything the loop reads and writes, each piece owned elsewhere.
@@ -98,6 +114,9 @@ struct LoggingContext {
   Rig* rig = nullptr;             // the run's radio; null: no rig control at all
   bool callFieldHasText = false;  // the callsign field as the editor last handed it back
 
+  // The log shared with other stations; null when this station logs alone.
+  ShareSession* share = nullptr;
+
   // The edit mode.
   int editingQso = 0;  // the QSO whose edit form is open, 0 when none
 
@@ -114,6 +133,15 @@ struct LoggingContext {
   // Tunes the radio to a retrieved quick-memory entry (the rig control's
   // RigTuneToEntry); unset: nothing is tuned.
   std::function<void(const std::string& entry)> rigTuneToEntry;
+
+  // DX cluster spots and the band map.
+  Cluster* cluster = nullptr;  // the node of QZ_CLUSTER; null: none configured
+  SpotStore spots;
+  SpotPick spotPick;
+  ClusterStatus clusterStatus;
+  // Where the run notes that it took spots (beside the contest file); empty: not noted.
+  std::string spotsRecordPath;
+  bool spotsRecorded = false;
 };
 
 // Takes the country lookup and the island names from the reference data,

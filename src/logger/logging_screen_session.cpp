@@ -1,7 +1,9 @@
 #include "logger/logging_screen_session.h"
 
+#include "core/spots_record.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
+#include "logger/shared_session.h"
 #include "logger/setup_questions.h"
 #include "station/keyer.h"
 #include "station/keyer_choice.h"
@@ -66,6 +68,19 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
                    MakeVoicePtt(s.host, s.config, s.rig.radio()));
   ctx.voiceKeyer = &voice;
 
+  // The cluster node, reached in the background from the first tick on; the
+  // login is the own callsign unless QZ_CLUSTERCALL gives another.
+  std::optional<Cluster> cluster;
+  if (std::optional<ClusterSettings> node = ParseClusterAddress(s.config.spots.cluster)) {
+    std::string own = s.station.lines.call;
+    while (!own.empty() && own.back() == ' ') own.pop_back();
+    node->login = s.config.spots.clusterCall.empty() ? own : s.config.spots.clusterCall;
+    cluster.emplace(*node);
+    ctx.cluster = &*cluster;
+  }
+  ctx.spots.setMaxAge(s.config.spots.spotAge * 60.0);
+  ctx.spotsRecordPath = SpotsRecordPath(s.file.path(), s.run.contest);
+
   // Asked to end (the terminal closed, SIGTERM): Enter finishes the QSO being
   // typed field by field, with the usual checks, so a complete one is logged.
   s.host.setFinishingKeys(std::vector<Key>(8, Key::character(chr::Enter)));
@@ -75,6 +90,21 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     LoggingContext& ctx;
     ~KeepSound() { s.soundOn = ctx.soundOn; }
   } keepSound{s, ctx};
+  // The log shared with the other stations, when the settings name a server.
+  std::unique_ptr<ShareSession> share;
+  if (!s.config.share.empty()) {
+    share = OpenShareSession(s.config.share, s.config.node, s.run.contest, s.file.path());
+    if (!share) {
+      s.host.screen().put(25, 2, "QZ_NODE (A to Z) is not set - the log is not shared", 15, 0);
+      s.host.pause(3);
+    } else if (!StartSharing(ctx, *share)) {
+      return LoggingExit::End;
+    }
+  }
+  struct Unshare {
+    LoggingContext& ctx;
+    ~Unshare() { StopSharing(ctx); }
+  } unshare{ctx};
   // The QSO limit ends the run as END does: header, configuration, end message.
   RunLoggingScreen(ctx);
   return LoggingExit::End;

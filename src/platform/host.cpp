@@ -1,5 +1,7 @@
 #include "platform/host.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -19,6 +21,35 @@ void Host::tickIfDue(double now) {
     ~Done() { inTick = false; }
   } done{inTick_};
   tick_();
+}
+
+void Host::watch(int fd, std::function<void()> ready) {
+  unwatch(fd);
+  if (fd >= 0) watches_.push_back({fd, std::move(ready)});
+}
+
+void Host::unwatch(int fd) {
+  std::erase_if(watches_, [fd](const Watch& w) { return w.fd == fd; });
+}
+
+void Host::runReadyWatches(const std::vector<short>& revents) {
+  if (inWatch_) return;  // a handler that waits for a key runs no other handler
+  inWatch_ = true;
+  std::vector<std::function<void()>> due;
+  for (size_t i = 0; i < revents.size() && i < watches_.size(); ++i)
+    if (revents[i] & (POLLIN | POLLHUP | POLLERR)) due.push_back(watches_[i].ready);
+  for (auto& handler : due) handler();
+  inWatch_ = false;
+}
+
+void Host::checkWatches() {
+  if (watches_.empty()) return;
+  std::vector<pollfd> fds;
+  for (const Watch& w : watches_) fds.push_back({w.fd, POLLIN, 0});
+  if (::poll(fds.data(), fds.size(), 0) <= 0) return;
+  std::vector<short> revents;
+  for (const pollfd& p : fds) revents.push_back(p.revents);
+  runReadyWatches(revents);
 }
 
 std::unique_ptr<SerialLine> Host::openTcp(const std::string& host, int port, OpenFailure& failure) {

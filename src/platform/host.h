@@ -111,6 +111,15 @@ class Host {
   }
   bool tickSuspended() const { return tickSuspended_ > 0; }
 
+  // Other descriptors the waits for keys sleep on besides the terminal (a
+  // network line's): when one is readable its handler runs, between keys, on
+  // the program's own thread. Hosts that cannot wait on them leave the
+  // handlers to checkWatches, which the program calls where it polls.
+  void watch(int fd, std::function<void()> ready);
+  void unwatch(int fd);
+  // Runs the handler of every watched descriptor readable now.
+  void checkWatches();
+
   // The terminal closed or the program was told to end (SIGHUP, SIGTERM): the
   // program finishes the record being typed and ends. From then on keyWaiting
   // is always true and readKey hands out the finishing keys the program set
@@ -124,6 +133,14 @@ class Host {
   Key finishingKey();
   // Hosts call this from their polls; it runs the tick once per new second.
   void tickIfDue(double now);
+  struct Watch {
+    int fd;
+    std::function<void()> ready;
+  };
+  const std::vector<Watch>& watches() const { return watches_; }
+  // Runs the handlers of the descriptors poll() found readable (revents of
+  // the watches in order).
+  void runReadyWatches(const std::vector<short>& revents);
 
  private:
   Screen screen_;
@@ -134,6 +151,8 @@ class Host {
   bool endRequested_ = false;
   std::vector<Key> finishingKeys_;
   size_t finishingUsed_ = 0;
+  std::vector<Watch> watches_;
+  bool inWatch_ = false;
 };
 
 // Holds the once-a-second tick for its own life, however the work ends (a

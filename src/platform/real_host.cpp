@@ -201,7 +201,22 @@ class RealHost : public Host {
     waitMs = std::max(0, waitMs - static_cast<int>((steadySeconds() - before) * 1000));
     if (decoder_.pending()) waitMs = std::min(waitMs, 5);  // the rest of an escape sequence
     renderer_.render(screen());
+    if (!watches().empty()) waitMs = waitWatched(waitMs);
     takeInput(waitMs);
+  }
+
+  // Sleeps on the terminal and the watched descriptors together; the handlers
+  // of those readable run. The terminal is then read without waiting: the
+  // wait is over (a key or a handler ended it).
+  int waitWatched(int waitMs) {
+    std::vector<pollfd> fds{{terminal_.inFd(), POLLIN, 0}};
+    for (const Watch& w : watches()) fds.push_back({w.fd, POLLIN, 0});
+    if (::poll(fds.data(), fds.size(), waitMs) <= 0) return 0;
+    std::vector<short> revents;
+    for (size_t i = 1; i < fds.size(); ++i) revents.push_back(fds[i].revents);
+    runReadyWatches(revents);
+    renderer_.render(screen());
+    return 0;
   }
 
   // Terminal input of at most waitMs, decoded into keys.

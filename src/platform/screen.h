@@ -2,6 +2,7 @@
 // The 80x25 text screen as the programs see it: cells holding a code-page-437
 // character, a foreground colour 0-15, a background colour 0-7 and a blink bit.
 // The real host mirrors changed cells to the terminal; tests read the cells.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -74,6 +75,13 @@ class Screen {
   // The characters of count cells from (row, col), for tests and for reading back.
   std::string text(int row, int col, int count) const;
   std::string rowText(int row) const { return text(row, 1, kCols); }
+  // Puts back a copy of the screen taken earlier (a window closing): cells,
+  // cursor and colours, counted as one more change for the renderer.
+  void restore(const Screen& saved) {
+    const std::uint64_t g = generation_;
+    *this = saved;
+    generation_ = std::max(g, saved.generation_) + 1;
+  }
   // Raised on every change, so a renderer knows whether to look at the cells.
   std::uint64_t generation() const { return generation_; }
   // Writes one cell as it is given, blink included.

@@ -36,6 +36,51 @@ void outOfSequenceWarning(Host& host) {
 
 }  // namespace
 
+// One record counted, listed and stored exactly as it was stored; its band
+// digit is 1 to 5.
+void AddStoredQso(ContestLog& log, std::string_view r) {
+  bool dupe = fieldOf(r, rec::Dupe) != " ";
+  bool mult = fieldOf(r, rec::Mult) != " ";
+  int points = valueOf(fieldOf(r, rec::Points));
+  std::string iota(fieldOf(r, rec::Iota));
+  if (!NoReference(iota)) log.lastIota = iota;
+
+  ScoreTotals& t = log.totals;
+  ++t.qsos;
+  t.mults += mult ? 1 : 0;
+  t.dupes += dupe ? 1 : 0;
+  if (!dupe) t.points += points;
+
+  // Any mode digit but "0" is SSB, as the dupe check reads it.
+  int mode = fieldOf(r, rec::Mode) == "0" ? 1 : 2;
+  int band = fieldOf(r, rec::Band)[0] - '0';
+  BandTotals& bt = t.band[static_cast<size_t>(band)];
+  ++bt.qsos;
+  bt.mults += mult ? 1 : 0;
+  bt.dupes += dupe ? 1 : 0;
+  if (!dupe) bt.points += points;
+
+  IotaIdx idx = IotaIndex(iota);
+  if (mult && idx.index > 0) {
+    log.IotaWorked[static_cast<size_t>(idx.index)]
+                  [static_cast<size_t>(workedPosition(band, mode) - 1)] = '1';
+    ++log.ContMults(idx.continent, band, mode);
+  }
+  // The list holds the record's position: the key every other table uses,
+  // whatever an outside editor left in the number field.
+  if (idx.index > 0) log.IotaQsos(idx.index, band, mode).append(t.qsos);
+  StoreQso(log, r);
+}
+
+void LoadRecords(ContestLog& log, const std::vector<std::string>& records) {
+  log = ContestLog{};
+  log.qsos.reserve(records.size() + 1);
+  log.ChainNext.reserve(records.size() + 1);
+  log.ChainPrev.reserve(records.size() + 1);
+  for (const std::string& r : records) AddStoredQso(log, r);
+  log.nextQso = log.count() + 1;
+}
+
 LoadResult LoadQsos(ContestLog& log, const std::vector<std::string>& lines, Host& host,
                     const LoadDisplay& display) {
   std::vector<std::string_view> views(lines.begin(), lines.end());
@@ -74,53 +119,22 @@ LoadResult LoadQsos(ContestLog& log, std::span<const std::string_view> lines, Ho
       return {LoadStatus::TooManyQsos, lineCounter, 0, result.outOfSequence};
     }
 
-    bool dupe = fieldOf(r, rec::Dupe) != " ";
-    bool mult = fieldOf(r, rec::Mult) != " ";
-    int points = valueOf(fieldOf(r, rec::Points));
-    std::string iota(fieldOf(r, rec::Iota));
-    if (!NoReference(iota)) log.lastIota = iota;
-
-    ScoreTotals& t = log.totals;
-    ++t.qsos;
-    t.mults += mult ? 1 : 0;
-    t.dupes += dupe ? 1 : 0;
     // Numbers from 10000 on keep their last four digits in the field.
-    if (!result.outOfSequence && valueOf(fieldOf(r, rec::QsoNumber)) != t.qsos % 10000) {
+    if (!result.outOfSequence && valueOf(fieldOf(r, rec::QsoNumber)) != (log.count() + 1) % 10000) {
       result.outOfSequence = true;
       outOfSequenceWarning(host);
     }
-    if (!dupe) t.points += points;
-
-    // Any mode digit but "0" is SSB, as the dupe check reads it.
-    int mode = fieldOf(r, rec::Mode) == "0" ? 1 : 2;
     char bandDigit = fieldOf(r, rec::Band)[0];
     if (bandDigit < '1' || bandDigit > '5') {
       if (display.errorBeep) display.errorBeep();
       messageLine(host, "Invalid Band No. when loading QSO" + basicNumber(lineCounter));
       return {LoadStatus::BadBand, lineCounter, 0, result.outOfSequence};
     }
-    int band = bandDigit - '0';
-    BandTotals& bt = t.band[static_cast<size_t>(band)];
-    ++bt.qsos;
-    bt.mults += mult ? 1 : 0;
-    bt.dupes += dupe ? 1 : 0;
-    if (!dupe) bt.points += points;
-
-    IotaIdx idx = IotaIndex(iota);
-    if (mult && idx.index > 0) {
-      log.IotaWorked[static_cast<size_t>(idx.index)]
-                    [static_cast<size_t>(workedPosition(band, mode) - 1)] = '1';
-      ++log.ContMults(idx.continent, band, mode);
-    }
-    // The list holds the record's position: the key every other table uses,
-    // whatever an outside editor left in the number field.
-    if (idx.index > 0) log.IotaQsos(idx.index, band, mode).append(t.qsos);
-
     if (lineCounter % 20 == 0) {
       screen.locate(display.row, display.col + 25);
       screen.print(basicNumber(lineCounter));
     }
-    StoreQso(log, r);
+    AddStoredQso(log, r);
   }
   log.nextQso = log.count() + 1;
   return result;

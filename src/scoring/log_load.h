@@ -40,6 +40,12 @@ struct LoadDisplay {
   std::function<void()> errorBeep;
 };
 
+// Adds one record as the next QSO, counted and indexed as it is stored
+// (flags and points taken as they are); its band digit must be 1 to 5.
+void AddStoredQso(ContestLog& log, std::string_view record);
+// The log made of these records, checked already, without a word on the screen.
+void LoadRecords(ContestLog& log, const std::vector<std::string>& records);
+
 // Loads lines 13 on of the file's lines (header and station lines included);
 // the log is emptied first. The records are read where they lie.
 LoadResult LoadQsos(ContestLog& log, std::span<const std::string_view> lines, Host& host,

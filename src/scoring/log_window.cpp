@@ -103,6 +103,12 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
     }
     bool bandOk = true;
     screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk, q), fg, bg);
+    // Another station's QSO: its letter just before the callsign, in the
+    // emphasis colour so that it is never read as part of the call.
+    if (state.stations && q < static_cast<int>(state.stations->size()) &&
+        (*state.stations)[static_cast<size_t>(q)] != ' ')
+      screen.put(row, 17, std::string(1, (*state.stations)[static_cast<size_t>(q)]),
+                 colours.emphasisFg(), bg);
     if (!bandOk) {
       ErrorBeep(host, soundOn);
       screen.put(25, 2, "Band not 1 to 5", colours.emphasisFg(), colours.window);

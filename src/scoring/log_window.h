@@ -1,6 +1,8 @@
 #pragma once
 // The log window: six consecutive QSOs on rows 16 to 21, the newest at the
 // bottom, in the entry line's columns; scrolled by key codes.
+#include <vector>
+
 #include "platform/host.h"
 #include "scoring/log_store.h"
 #include "scoring/window_colours.h"
@@ -24,6 +26,9 @@ struct LogWinState {
   int last = kQsoLimit + 1;
   int edited = 0;   // the QSO being edited, 0 when none
   int editRow = 0;  // the row that shows the edited QSO, 0 when it is not shown
+  // With a shared log: the letter of the station that logged each QSO (blank
+  // for this station's own), shown before the callsign; null when not shared.
+  const std::vector<char>* stations = nullptr;
   // The QSO shown at the bottom line (0 when that line is blank).
   int bottom() const { return last - 1; }
 };

@@ -349,4 +349,28 @@ std::vector<int> MoveQsoBand(ContestLog& log, const RescoreRules& rules, int n, 
   return r.Finish();
 }
 
+std::vector<std::string> ScoreFromScratch(std::vector<std::string> records,
+                                          const RescoreRules& rules) {
+  std::set<std::tuple<std::string, char, char>> worked;
+  std::set<std::tuple<int, int, int>> mults;
+  for (std::string& r : records) {
+    if (static_cast<int>(r.size()) < kRecordLength) r.resize(kRecordLength, ' ');
+    std::string call(fieldOf(r, rec::Call));
+    while (!call.empty() && call.back() == ' ') call.pop_back();
+    const int band = r[1] - '0', mode = r[0] == '0' ? 1 : 2;
+    const bool dupe = !worked.emplace(CallNorm(call), r[0], r[1]).second;
+    const std::string iota(fieldOf(r, rec::Iota));
+    const int island = IotaIndex(iota).index;
+    const bool mult = !dupe && island > 0 && mults.emplace(island, band, mode).second;
+    setField(r, rec::Dupe, dupe ? "D" : " ");
+    setField(r, rec::Mult, mult ? "M" : " ");
+    if (!rules.countryKeyOf) continue;  // the points as stored: they do not hang on the order
+    const int points = std::clamp(QsoPoints(rules.countryKeyOf(call), iota, rules.own), 0, 99);
+    const char digits[3] = {static_cast<char>('0' + points / 10),
+                            static_cast<char>('0' + points % 10), 0};
+    setField(r, rec::Points, digits);
+  }
+  return records;
+}
+
 }  // namespace qz

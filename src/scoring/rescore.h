@@ -76,6 +76,15 @@ std::vector<int> ApplyQsoChange(ContestLog& log, const RescoreRules& rules, int 
 // Moves QSO n one band down or up; returns the changed QSO numbers.
 std::vector<int> MoveQsoBand(ContestLog& log, const RescoreRules& rules, int n, int direction);
 
+// The contest rules applied to records in the order given: the first QSO of
+// a station on a band and mode counts and every later one is a dupe; the
+// first non-dupe QSO of a reference on a band and mode holds the multiplier;
+// the points of each are decided again (kept as stored where the rules have
+// no country lookup). The records come back with their dupe and multiplier
+// flags and points set; nothing else changes.
+std::vector<std::string> ScoreFromScratch(std::vector<std::string> records,
+                                          const RescoreRules& rules);
+
 // The band after a move: 1 to 5, 0 becoming 5 and 6 becoming 1.
 int BandAfterMove(int band, int direction);
 

@@ -29,18 +29,19 @@ constexpr std::array kSynonyms = {
     Pair{"FIN", "END"},   Pair{"QUIT", "END"},    Pair{"EXIT", "END"},     Pair{"SW", "SWAP"},
     Pair{"ON", "ONLINE"}, Pair{"OFF", "OFFLINE"}, Pair{"COLOR", "COLOUR"}, Pair{"H", "HELP"},
     Pair{"M", "MEMO"},    Pair{"SKED", "MEMO"},   Pair{"PRE", "PREFIX"},   Pair{"CONFIG", "RESET"},
+    Pair{"MAP", "BANDMAP"}, Pair{"CL", "CLUSTER"},
 };
 
 // MODE, SPLITLOG, SPLIT, CHECKLIST and CHECK are words of the logger's command
 // table too: without them here they would be refused as callsigns.
-constexpr std::array<std::string_view, 50> kCommandWords = {
+constexpr std::array<std::string_view, 52> kCommandWords = {
     "STEP",     "SUPER",    "BAND",      "SWAP",    "LINK",  "END",      "ONLINE", "OFFLINE",
     "COLOUR",   "FM",       "RTTY",      "CW",      "SSB",   "DOS",      "PREFIX", "HELP",
     "WRITE",    "RST",      "BPS",       "PARITY",  "PRINT", "OPR",      "HQ",     "TUNE",
     "CWZERO",   "CWTEST",   "COMMA",     "RANDOM",  "MEMO",  "RESET",    "RATE",   "SETDUPE",
     "DATABITS", "STOPBITS", "CALIBRATE", "NOSOUND", "SOUND", "FASTDUMP", "DUMP",   "UNLOCK",
     "LOCK",     "UNLOAD",   "LOAD",      "NOAUDIT", "AUDIT",  "MODE",     "SPLITLOG", "SPLIT",
-    "CHECKLIST", "CHECK",
+    "CHECKLIST", "CHECK",    "BANDMAP", "CLUSTER",
 };
 
 template <size_t N>

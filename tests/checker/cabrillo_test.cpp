@@ -189,3 +189,33 @@ TEST(Cabrillo, CategoriesComeFromQzcheckTxtAndTheLocationFromIotaRef) {
 
 }  // namespace
 }  // namespace qz::check::test
+
+namespace qz::check::test {
+namespace {
+
+// The logger notes beside the contest file that it took cluster spots; a
+// non-assisted category is then warned of before the Cabrillo file is written.
+TEST(Cabrillo, SpotsTakenWarnAgainstANonAssistedCategory) {
+  const struct {
+    bool spotsNoted;
+    const char* settings;
+    bool warned;
+  } cases[] = {
+      {true, "", true},  // NON-ASSISTED by default
+      {true, "QZ_ASSISTED = ASSISTED\r\n", false},
+      {false, "", false},
+  };
+  for (const auto& c : cases) {
+    qz::test::TempDir dir;
+    dir.write("SPOTS.ALL", contestBytes({Qso{}.record()}, "G4ABC", "CW"));
+    if (c.spotsNoted) dir.write("SPOTS.SPT", "Spots taken from dxc.example.org:7300 on 25-07-2026 at 12:00\r\n");
+    dir.write("QZCHECK.TXT", c.settings);
+    std::ostringstream out, err;
+    ASSERT_EQ(runBatch({"SPOTS", "--write", "cbr"}, out, err), 0) << err.str();
+    EXPECT_EQ(err.str().find("QZ_ASSISTED") != std::string::npos, c.warned) << err.str();
+    EXPECT_EQ(out.str(), "wrote SPOTS.CBR\n");
+  }
+}
+
+}  // namespace
+}  // namespace qz::check::test

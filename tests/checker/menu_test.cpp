@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "checker/check_program.h"
 #include "checker/rate_analysis.h"
@@ -230,6 +231,30 @@ TEST(Menu, ContestFileInLowerCaseIsTheContestsFile) {
   ASSERT_EQ(runQzicheck(two, std::string("GB0ISL")), 0);
   EXPECT_NE(std::find(told.begin(), told.end(), "GB0ISL.ALL and gb0isl.all differ only by case"),
             told.end());
+}
+
+}  // namespace
+}  // namespace qz::check::test
+
+namespace qz::check::test {
+namespace {
+
+TEST(Menu, TheEntryFileAsksBeforeACabrilloFileClaimsNoAssistanceAfterSpots) {
+  qz::test::TempDir dir;
+  copyFixture(dir);
+  dir.write("GB0ISL.SPT", "Spots taken from dxc.example.org:7300 on 25-07-2026 at 12:00\r\n");
+  qz::test::TestHost host;
+  host.type("4\r").type("N\r");
+  host.type("9\r");
+  ASSERT_EQ(runQzicheck(host, std::string("GB0ISL")), 0);
+  EXPECT_EQ(dir.read("GB0ISL.LOG"), expectedBytes("GB0ISL.LOG"));
+  EXPECT_FALSE(std::filesystem::exists("GB0ISL.CBR"));  // the operator sets the category first
+  EXPECT_EQ(host.keysLeft(), 0u);
+
+  qz::test::TestHost again;
+  again.type("4\r").type("y\r").type("9\r");
+  ASSERT_EQ(runQzicheck(again, std::string("GB0ISL")), 0);
+  EXPECT_EQ(dir.read("GB0ISL.CBR"), expectedBytes("GB0ISL.CBR"));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using test::TestHost;
 // The value written for key, as the file shows it.
 std::string writtenValue(const Configuration& c, const std::string& key) {
   std::string text = formatConfiguration(c);
-  std::string padded = key + std::string(12 - key.size(), ' ') + "=";
+  std::string padded = key + std::string(key.size() < 12 ? 12 - key.size() : 0, ' ') + "=";
   size_t at = text.find("\n" + padded);
   if (at == std::string::npos) return "<missing>";
   at += 1 + padded.size();
@@ -84,7 +84,10 @@ const char* const kDefaultFile =
     "QZ_KEYER    =\r\n"
     "QZ_CWDAEMON =localhost:6789\r\n"
     "QZ_VOICE    =\r\n"
-    "QZ_VOICEPTT =RTS\r\n";
+    "QZ_VOICEPTT =RTS\r\n"
+    "QZ_CLUSTER  =\r\n"
+    "QZ_CLUSTERCALL=\r\n"
+    "QZ_SPOTAGE  =30\r\n";
 
 TEST(Configuration, AMissingFileGivesTheDefaultsQuietly) {
   TempDir dir;
@@ -197,6 +200,16 @@ TEST(Configuration, AcceptedAndRefusedValues) {
       {"QZ_VOICE=voice", "QZ_VOICE", ""},  // only a whole path
       {"QZ_VOICEPTT=HAMLIB", "QZ_VOICEPTT", "HAMLIB"},
       {"QZ_VOICEPTT=DTR", "QZ_VOICEPTT", "RTS"},
+      {"QZ_CLUSTER=dxc.example.org:7300", "QZ_CLUSTER", "dxc.example.org:7300"},
+      {"QZ_CLUSTER=127.0.0.1:23", "QZ_CLUSTER", "127.0.0.1:23"},
+      {"QZ_CLUSTER=dxc.example.org", "QZ_CLUSTER", ""},  // no port
+      {"QZ_CLUSTER=host;reboot:23", "QZ_CLUSTER", ""},
+      {"QZ_CLUSTER=-oProxy:23", "QZ_CLUSTER", ""},
+      {"QZ_CLUSTERCALL=ZZ9ZZ-2", "QZ_CLUSTERCALL", "ZZ9ZZ-2"},
+      {"QZ_CLUSTERCALL=ZZ9ZZ SH/DX", "QZ_CLUSTERCALL", ""},
+      {"QZ_SPOTAGE=15", "QZ_SPOTAGE", "15"},
+      {"QZ_SPOTAGE=0", "QZ_SPOTAGE", "30"},
+      {"QZ_SPOTAGE=1441", "QZ_SPOTAGE", "30"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> faulty;
@@ -289,6 +302,8 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   c.devices.printer = "lpr -P shack";
   c.devices.driveA = "/media/stick";
   c.devices.sound = "none";
+  c.share = "nats://shack-server:4222";
+  c.node = 'B';
   c.otherLines = {"QZ_FUTURE=42"};
   std::string error;
   ASSERT_TRUE(writeConfiguration(c, error)) << error;
@@ -301,7 +316,41 @@ TEST(Configuration, WrittenFileReadsBackTheSame) {
   EXPECT_EQ(formatConfiguration(back), text);
   EXPECT_EQ(back.keyCal, 1234.56f);
   EXPECT_EQ(back.otherLines, c.otherLines);
+  EXPECT_EQ(back.share, c.share);
+  EXPECT_EQ(back.node, 'B');
   EXPECT_TRUE(host.pauses.empty());
+}
+
+TEST(Configuration, SharedLogServerAndStationLetter) {
+  struct Case {
+    std::string line;
+    std::string share;
+    char node;
+    bool faulty;
+  };
+  const std::vector<Case> cases = {
+      {"QZ_SHARE=nats://127.0.0.1:4222", "nats://127.0.0.1:4222", ' ', false},
+      {"QZ_SHARE=shack-pc", "shack-pc", ' ', false},
+      {"QZ_SHARE=nats://a:4222,nats://b:4223", "nats://a:4222,nats://b:4223", ' ', false},
+      {"QZ_SHARE=nats://a:4222,", "", ' ', true},
+      {"QZ_SHARE=nats://op:secret@shack:4222", "", ' ', true},  // no password in the clear
+      {"QZ_SHARE=nats://shack:99999", "", ' ', true},
+      {"QZ_SHARE=nats://-oops", "", ' ', true},
+      {"QZ_SHARE=host;reboot", "", ' ', true},
+      {"QZ_NODE=b", "", 'B', false},
+      {"QZ_NODE=AB", "", ' ', true},
+      {"QZ_NODE=7", "", ' ', true},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> faulty;
+    Configuration config = parseConfiguration({c.line}, false, &faulty);
+    EXPECT_EQ(config.share, c.share) << c.line;
+    EXPECT_EQ(config.node, c.node) << c.line;
+    EXPECT_EQ(faulty.size(), c.faulty ? 1u : 0u) << c.line;
+  }
+  // A station that shares nothing keeps its file as it was.
+  EXPECT_EQ(formatConfiguration(Configuration{}).find("QZ_SHARE"), std::string::npos);
+  EXPECT_EQ(formatConfiguration(Configuration{}).find("QZ_NODE"), std::string::npos);
 }
 
 TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
@@ -315,13 +364,13 @@ TEST(Configuration, SerialPortsTakeOnlyTerminalLines) {
     bool taken;
   };
   const Case cases[] = {
-      {pty, true},                                  // a terminal line
-      {"/dev/ttyUSB97", true},                      // an adapter not plugged in yet
-      {"/dev/null", false},                         // a character device, but no line
+      {pty, true},                                   // a terminal line
+      {"/dev/ttyUSB97", true},                       // an adapter not plugged in yet
+      {"/dev/null", false},                          // a character device, but no line
       {(dir.path() / "plain.txt").string(), false},  // a file
-      {dir.path().string(), false},                 // a directory
-      {"/dev/ptmx", false},                         // the pty master
-      {"/dev/tty", false},                          // the controlling terminal
+      {dir.path().string(), false},                  // a directory
+      {"/dev/ptmx", false},                          // the pty master
+      {"/dev/tty", false},                           // the controlling terminal
   };
   for (const Case& c : cases) {
     dir.write("QZCONFIG.TXT", "QZ_COM1     =" + c.path + "\r\n");
@@ -412,7 +461,7 @@ TEST(Configuration, UnknownKeysAreCarriedOverAfterTheKnownOnes) {
   Configuration c = parseConfiguration({"QZ_OLDKEY  = 7", "just a comment", "MSG3X=", "=x"}, false);
   EXPECT_EQ(c.otherLines, std::vector<std::string>{"QZ_OLDKEY  = 7"});
   std::string text = formatConfiguration(c);
-  const std::string tail = "QZ_VOICEPTT =RTS\r\nQZ_OLDKEY  = 7\r\n";
+  const std::string tail = "QZ_SPOTAGE  =30\r\nQZ_OLDKEY  = 7\r\n";
   EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
 }
 
@@ -431,10 +480,11 @@ TEST(Configuration, ValuesNeverBreakOutOfTheirLine) {
 }
 
 TEST(Configuration, ResetKeepsMessagesNameAndAddress) {
-  Configuration c = parseConfiguration(
-      {"MSG1=CQ CQ", "QZ_NAME=Fred", "QZ_ADD1=1 High St", "QZ_LCTR=x", "QZ_SPEED=35",
-       "QZ_COMPORT=2", "QZ_RADIO=FT990", "QZ_WINCLR=5", "QZ_COM1=/dev/ttyUSB0"},
-      false);
+  Configuration c =
+      parseConfiguration({"MSG1=CQ CQ", "QZ_NAME=Fred", "QZ_ADD1=1 High St", "QZ_LCTR=x",
+                          "QZ_SPEED=35", "QZ_COMPORT=2", "QZ_RADIO=FT990", "QZ_WINCLR=5",
+                          "QZ_COM1=/dev/ttyUSB0", "QZ_CLUSTER=dxc.example.org:7300"},
+                         false);
   c.reset();
   EXPECT_EQ(writtenValue(c, "QZ_SPEED"), "28");
   EXPECT_EQ(writtenValue(c, "QZ_COMPORT"), "0");
@@ -445,7 +495,8 @@ TEST(Configuration, ResetKeepsMessagesNameAndAddress) {
   EXPECT_EQ(c.name, "Fred");
   EXPECT_EQ(c.address[0], "1 High St");
   EXPECT_EQ(c.lctr, "x");
-  EXPECT_EQ(c.devices.com[0], "/dev/ttyUSB0");  // the machine's devices stay
+  EXPECT_EQ(c.devices.com[0], "/dev/ttyUSB0");         // the machine's devices stay
+  EXPECT_EQ(c.spots.cluster, "dxc.example.org:7300");  // and the cluster node
 
   Configuration mono = parseConfiguration({"QZ_WINCLR=5", "QZ_BKCLR=1"}, true);
   mono.reset();

@@ -344,6 +344,8 @@ TEST(LoggingLoop, EveryWindowThatClosesGivesBackTheScreenItCovered) {
       {"CWZERO", [&](test::TestHost& h) { h.type("CWZERO\r\r"); }},
       {"STEP", [&](test::TestHost& h) { h.type("STEP\r\r"); }},
       {"LOAD", [&](test::TestHost& h) { h.type("LOAD\r\r"); }},
+      {"F12 band map", [&](test::TestHost& h) { h.press(key(scan::F12)).type("\x1b"); }},
+      {"BANDMAP", [&](test::TestHost& h) { h.type("BANDMAP\r\x1b"); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -123,6 +123,28 @@ TEST(RigCommands, TheRadiosBandAndModeArePerformedAsTyped) {
   EXPECT_FALSE(t.rig.changePending());
 }
 
+// A spot picked from the band map of a mixed contest: the radio tuned there
+// and set to the spot's mode, the frequency left kept in the quick memory.
+TEST(RigCommands, TheBandMapTunesTheRadioToTheSpotAndItsMode) {
+  RigScreen t;
+  t.radio.mode = 2;  // USB
+  t.run_("");        // polled: 14 025 kHz, SSB
+  ASSERT_EQ(t.run.modeText, "SSB");
+  Spot cw;
+  cw.call = "ZZ1AB";
+  cw.hertz = 14012500;
+  cw.island = "OC012";
+  t.ctx.spots.add(cw, t.host.monotonicSeconds());
+  t.radio.commands.clear();
+  t.host.press(Key::character(chr::Enter));
+  t.word("BANDMAP");
+  EXPECT_EQ(t.radio.commands, (std::vector<std::string>{"MD3;", "FA00014012500;"}));
+  EXPECT_EQ(t.run.modeText, "CW");  // the logging screen follows the radio
+  EXPECT_EQ(t.ctx.savedCall, "ZZ1AB");
+  EXPECT_EQ(QuickMemoryCall(t.ctx.quickMemory.entry(1)), "QSY");
+  EXPECT_EQ(QuickMemoryFrequency(t.ctx.quickMemory.entry(1)), "  14.025.00");
+}
+
 TEST(RigCommands, ASingleModeContestKeepsItsMode) {
   RigScreen t;
   t.run.modeCategory = "CW";
