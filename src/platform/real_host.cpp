@@ -193,11 +193,14 @@ class RealHost : public Host {
 
   void service(int waitMs) {
     const double before = steadySeconds();
+    const size_t keysBefore = keys_.size();
     tickIfDue(timeOfDay());
     // The tick may have waited on the radio, a wait a key ends and leaves
-    // unread: with a key ready there is no more waiting, and otherwise the
-    // wait worked out before the tick is shorter by the time the tick took.
-    if (keyReady() || endRequested()) waitMs = 0;
+    // unread: with a key come meanwhile there is no more waiting, and
+    // otherwise the wait worked out before the tick is shorter by the time
+    // the tick took. Keys typed ahead before it do not end a pause or a nap,
+    // which would then spin until its end.
+    if ((keyReady() && keys_.size() > keysBefore) || endRequested()) waitMs = 0;
     waitMs = std::max(0, waitMs - static_cast<int>((steadySeconds() - before) * 1000));
     if (decoder_.pending()) waitMs = std::min(waitMs, 5);  // the rest of an escape sequence
     renderer_.render(screen());

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -102,6 +103,27 @@ TEST(LineWait, AKeyThatEndsTheTicksWaitIsHandedOutAtOnce) {
       EXPECT_EQ(host->readKey(), Key::character('x'));
     }
   }
+}
+
+// Keys typed ahead wait for their reader: a pause or a nap meanwhile sleeps
+// its length out in few wakeups instead of returning at once, over and over.
+TEST(LineWait, KeysTypedAheadLeaveAPauseAndANapToSleep) {
+  HostAndRadio t;
+  auto& [window, host, radio, failure, line] = t;
+  window.type("ab");
+  ASSERT_TRUE(host->waitForKey(5));
+  struct rusage before{}, after{};
+  getrusage(RUSAGE_THREAD, &before);
+  const double start = host->monotonicSeconds();
+  host->pause(0.3);
+  for (int i = 0; i < 5; ++i) host->nap(0.05);
+  const double slept = host->monotonicSeconds() - start;
+  getrusage(RUSAGE_THREAD, &after);
+  EXPECT_GE(slept, 0.5);
+  // Context switches a thread gives up by itself: one per sleep, not thousands.
+  EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 100) << "the waits spun";
+  EXPECT_EQ(host->readKey(), Key::character('a'));
+  EXPECT_EQ(host->readKey(), Key::character('b'));
 }
 
 TEST(LineWait, ASerialLineKnowsItsDeviceHasGone) {
