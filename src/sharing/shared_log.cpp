@@ -248,15 +248,16 @@ void SharedLog::writeMirror(char station) {
 
 void SharedLog::settle(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  offlineSeen_ = false;
+  // What has come already may settle it (a second settle of the same line).
+  pump();
   while (std::chrono::steady_clock::now() < end) {
+    if (!refusal_.empty() || (online_ && caughtUp_)) return;
+    if (offlineSeen_ && !online_) return;  // the server is away: log on without it
     const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           end - std::chrono::steady_clock::now())
                                           .count());
     pollfd p{link_->waitHandle(), POLLIN, 0};
     if (::poll(&p, 1, std::max(left, 0)) > 0) pump();
-    if (!refusal_.empty() || (online_ && caughtUp_)) return;
-    if (offlineSeen_ && !online_) return;  // the server is away: log on without it
   }
 }
 
