@@ -135,6 +135,7 @@ void StopSharing(LoggingContext& ctx) {
   if (!ctx.share) return;
   ctx.host.unwatch(ctx.share->log->waitHandle());
   ctx.windows.logWin.stations = nullptr;
+  ctx.windows.logWin.numbers = nullptr;
   ctx.share = nullptr;
 }
 
@@ -228,6 +229,7 @@ void MergeSharedLog(LoggingContext& ctx) {
   LoadRecords(ctx.log, records);
   ctx.log.nextQso = static_cast<int>(share.own.size());
   ctx.windows.logWin.stations = &share.stations;
+  ctx.windows.logWin.numbers = &share.numbers;
   share.behind = false;
   if (rewrites.empty()) return;
   // The entry's verdict for this station's own QSOs goes into its file and out.
