@@ -77,18 +77,26 @@ class ScratchFolder {
   std::filesystem::path path_;
 };
 
-// A port on the loopback interface that nobody listened on a moment ago.
-inline int freeLoopbackPort() {
+// A socket bound to a free port of the loopback interface, listening when
+// asked; port is 0 when that failed.
+inline int loopbackSocket(bool listening, int& port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t len = sizeof a;
-  int port = 0;
+  port = 0;
   if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+      (!listening || listen(fd, 4) == 0) &&
       getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
     port = ntohs(a.sin_port);
-  close(fd);
+  return fd;
+}
+
+// A port on the loopback interface that nobody listened on a moment ago.
+inline int freeLoopbackPort() {
+  int port = 0;
+  close(loopbackSocket(false, port));
   return port;
 }
 
@@ -266,6 +274,7 @@ inline std::vector<StartAnswer> newContestAnswers() {
           {"Metres or MHz", "20\r"},
           {"CW Port COM", "\r"},
           {"Rig Control Port", "\r"},
+          {"CW Keyer 1,2,3,4 ?", "\r"},
           {"Radio Name (.QZ file)", "\r"},
           {"RS(T) always 59(9) ?", "\r"},
           {"Real-Time logging ?", "\r"}};

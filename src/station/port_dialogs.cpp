@@ -71,6 +71,9 @@ void AskPorts(Host& host, FieldEditorShared& editor, int& insert, Configuration&
     }
     static constexpr const char* kKeyers[] = {"DTR", "CWDAEMON", "HAMLIB", "WINKEYER"};
     config.devices.keyer = kKeyers[k - 1];
+    // Its help is longer than the others': the loading count written over
+    // this row next would leave its end standing.
+    host.screen().blank(kHelpRow, kInsideCol, kInsideWidth, colours.text, colours.window);
   }
   if (rig != 0 && hooks.radioQuestion) hooks.radioQuestion();
 }

@@ -8,6 +8,8 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 
 #include "core/contest_file.h"
@@ -606,6 +608,26 @@ TEST(Configuration, RandomAndTruncatedBytesAreReadSafely) {
         c.monochrome);
     EXPECT_EQ(formatConfiguration(again), formatConfiguration(c)) << round;
   }
+}
+
+// The logger's manual page names every key the file holds (a numbered run,
+// MSG1 ... MSG9, by its first), so a setting the code takes is never one an
+// operator cannot look up.
+TEST(Configuration, TheManualPageNamesEveryKeyOfTheFile) {
+  std::ifstream in(std::string(QZ_SOURCE_DIR) + "/man/qziota.1");
+  ASSERT_TRUE(in) << "no manual page";
+  const std::string page{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = formatConfiguration(Configuration{});
+  int keys = 0;
+  for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+    std::string key = text.substr(at, text.find('=', at) - at);
+    while (!key.empty() && key.back() == ' ') key.pop_back();
+    if (key.empty() || (std::isdigit(static_cast<unsigned char>(key.back())) && key.back() != '1'))
+      continue;
+    ++keys;
+    EXPECT_NE(page.find(key), std::string::npos) << key;
+  }
+  EXPECT_GT(keys, 30);
 }
 
 }  // namespace

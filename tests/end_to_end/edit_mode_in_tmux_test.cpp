@@ -119,13 +119,18 @@ TEST(EditModeInTmux, KilledDuringARunOfEditsLeavesWholeRecords) {
   }
   // The kill comes once the first moves are on disk, while later ones are
   // still being typed and written.
-  for (int i = 0; i < 600 && dir.read("KILLED.ALL") == before; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  bool moved = false;
+  for (int i = 0; i < 600 && !moved; ++i) {
+    moved = dir.read("KILLED.ALL") != before;
+    if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  ASSERT_TRUE(moved) << "no move reached the file";
   std::this_thread::sleep_for(std::chrono::milliseconds(random() % 200));
   ASSERT_TRUE(logger.kill());
 
+  // A QSO moved five times is back on its band, so the file after the kill
+  // may equal the one before when every move was made; each record is whole.
   const std::string after = dir.read("KILLED.ALL");
-  EXPECT_NE(after, before);  // some moves were made before the kill
   ASSERT_EQ(after.size(), before.size());
   for (size_t line = 0; line < after.size() / kRecordBytes; ++line) {
     const std::string r = after.substr(line * kRecordBytes, kRecordBytes);

@@ -70,6 +70,8 @@ TEST(QziotaInTmux, PortQuestionsRefuseOnePortTwiceAndTheLogColourStays) {
     ASSERT_TRUE(logger.waitForText(10, 22, "CW Keyer 1,2,3,4 ? 1")) << tmux.pane();
     tmux.sendText("\r");
     ASSERT_TRUE(tmux.waitFor("RS(T) always 59(9) ?")) << tmux.pane();
+    // The loading count on the keyer's help row leaves nothing of that help.
+    EXPECT_EQ(logger.text(11, 47, 11), std::string(11, ' ')) << tmux.pane();
     tmux.sendText("\r");
     ASSERT_TRUE(tmux.waitFor("Real-Time logging ?")) << tmux.pane();
     tmux.sendText("\r");

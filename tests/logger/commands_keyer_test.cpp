@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include "../station/key_line_recording.h"
 #include "core/contest_file.h"
@@ -12,6 +14,7 @@
 #include "services/second_file.h"
 #include "station/keyer.h"
 #include "station/voice_keyer.h"
+#include "support/alsa_file_card.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -119,6 +122,52 @@ TEST(KeyerOnTheLoggingScreen, InAnSsbQsoTheMemoryKeysAreTheVoiceKeyers) {
   })) << ::testing::PrintToString(shown);
   EXPECT_EQ(l.host.serialLines.count("/dev/ttyCW"), 0u) << "no CW in an SSB QSO";
   EXPECT_TRUE(ptt.empty());
+}
+
+TEST(KeyerOnTheLoggingScreen, InAnSsbQsoShiftAndTheKeyRecordsTheVoiceMessageUntilEnter) {
+  KeyedLogger l;
+  test::AlsaFileCard card(l.dir.path());
+  const SoundClip heard = test::GlidingTone(3.0, kVoiceRecordRate);
+  card.hear(heard.samples);
+  std::vector<bool> ptt;
+  VoiceKeyer voice(l.host, (l.dir.path() / "VOICE").string(), [&](bool on) {
+    ptt.push_back(on);
+    return true;
+  });
+  l.ctx.voiceKeyer = &voice;
+  l.ctx.run.modeIndex = 2;
+  l.ctx.run.modeDigit = '1';
+  // The operator speaks for a while once the prompt shows, then types the key that ends it.
+  const std::string prompt = "Recording F2.WAV - Enter keeps it, Esc keeps the old one";
+  int prompts = 0;
+  l.host.beforeKey = [&] {
+    if (l.host.screen().text(25, 2, static_cast<int>(prompt.size())) != prompt) return;
+    ++prompts;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  };
+  auto recorded = [&]() -> std::vector<std::int16_t> {
+    std::string error;
+    const std::optional<SoundClip> clip = ReadWav(voice.path(2), error);
+    return clip ? clip->samples : std::vector<std::int16_t>{};
+  };
+
+  l.host.pressExtended(scan::ShiftF1 + 1).type("\r");
+  ASSERT_TRUE(l.loggedUntilEnd("END\r"));
+  EXPECT_EQ(prompts, 1);
+  const std::vector<std::int16_t> kept = recorded();
+  ASSERT_GT(kept.size(), static_cast<size_t>(0.3 * kVoiceRecordRate)) << "what was said meanwhile";
+  ASSERT_LT(kept.size(), heard.samples.size());
+  EXPECT_TRUE(std::equal(kept.begin(), kept.end(), heard.samples.begin()))
+      << "the sound input, sample for sample";
+  EXPECT_TRUE(l.host.screen().text(25, 2, 60).find("Recording") == std::string::npos)
+      << "the prompt goes when the recording ends";
+
+  l.host.pressExtended(scan::ShiftF1 + 1).press(Key::character(chr::Esc));
+  ASSERT_TRUE(l.loggedUntilEnd("END\r"));
+  EXPECT_EQ(prompts, 2);
+  EXPECT_EQ(recorded(), kept) << "Esc keeps the old message";
+  EXPECT_TRUE(ptt.empty()) << "recording never keys the transmitter";
+  EXPECT_EQ(l.host.serialLines.count("/dev/ttyCW"), 0u) << "Shift and the key edits no CW memory";
 }
 
 TEST(KeyerOnTheLoggingScreen, TypedWords) {

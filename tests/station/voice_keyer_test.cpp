@@ -6,14 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 #include "platform/monotonic_clock.h"
+#include "support/alsa_file_card.h"
 #include "support/test_host.h"
 
 namespace qz {
@@ -37,48 +34,17 @@ class SoundHost : public test::TestHost {
   int keyCh = chr::Enter;
 };
 
-struct SoundCard {
-  test::TempDir dir;
-  std::string output = (dir.path() / "played.raw").string();
-  std::string input = (dir.path() / "heard.raw").string();
-  SoundCard() {
-    const std::string config = (dir.path() / "asound.conf").string();
-    std::ofstream(config) << "pcm.!default {\n  type file\n  slave.pcm \"quiet\"\n  file \""
-                          << output << "\"\n  infile \"" << input
-                          << "\"\n  format \"raw\"\n}\npcm.quiet { type null }\n";
-    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
-  }
-  ~SoundCard() { unsetenv("ALSA_CONFIG_PATH"); }
-  std::vector<std::int16_t> played() const {
-    std::ifstream in(output, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
-    return s;
-  }
-};
-
-// A voice message stand-in: a tone gliding up, every sample different from its neighbours.
-SoundClip glide(double seconds, int rate = 16000) {
-  SoundClip clip{rate, 1, {}};
-  for (int i = 0; i < static_cast<int>(seconds * rate); ++i) {
-    const double t = static_cast<double>(i) / rate;
-    clip.samples.push_back(
-        static_cast<std::int16_t>(9000 * std::sin(2 * M_PI * (300 + 400 * t) * t)));
-  }
-  return clip;
-}
-
 struct VoiceBench {
-  SoundCard card;
+  test::TempDir dir;
+  test::AlsaFileCard card{dir.path()};
   SoundHost host;
   std::vector<std::pair<bool, double>> ptt;  // each change and its moment
-  VoiceKeyer voice{host, (card.dir.path() / "VOICE").string(), [this](bool on) {
+  VoiceKeyer voice{host, (dir.path() / "VOICE").string(), [this](bool on) {
                      ptt.push_back({on, monotonicNow()});
                      return true;
                    }};
   void store(int n, const SoundClip& clip) {
-    std::filesystem::create_directories(card.dir.path() / "VOICE");
+    std::filesystem::create_directories(dir.path() / "VOICE");
     std::string error;
     ASSERT_TRUE(WriteWav(voice.path(n), clip, error)) << error;
   }
@@ -86,7 +52,7 @@ struct VoiceBench {
 
 TEST(VoiceKeyer, PlaysTheFilesSamplesWithThePttKeyedThroughout) {
   VoiceBench b;
-  const SoundClip clip = glide(0.4);
+  const SoundClip clip = test::GlidingTone(0.4);
   b.store(3, clip);
   b.voice.Play(3);
   EXPECT_EQ(b.card.played(), clip.samples);
@@ -98,7 +64,7 @@ TEST(VoiceKeyer, PlaysTheFilesSamplesWithThePttKeyedThroughout) {
 
 TEST(VoiceKeyer, EscStopsTheSoundAtOnce) {
   VoiceBench b;
-  b.store(1, glide(2.0));
+  b.store(1, test::GlidingTone(2.0));
   const double started = monotonicNow();
   b.host.escAt = started + 0.5;
   b.voice.Play(1);
@@ -111,10 +77,8 @@ TEST(VoiceKeyer, EscStopsTheSoundAtOnce) {
 
 TEST(VoiceKeyer, RecordingUntilEnterGivesTheInputBackAndEscKeepsTheOldMessage) {
   VoiceBench b;
-  const SoundClip heard = glide(1.5, kVoiceRecordRate);
-  std::ofstream(b.card.input, std::ios::binary)
-      .write(reinterpret_cast<const char*>(heard.samples.data()),
-             static_cast<std::streamsize>(heard.samples.size() * 2));
+  const SoundClip heard = test::GlidingTone(1.5, kVoiceRecordRate);
+  b.card.hear(heard.samples);
   b.host.keyAt = monotonicNow() + 0.5;
   b.voice.Record(2);
   std::string error;
@@ -139,7 +103,7 @@ TEST(VoiceKeyer, AMissingOrDamagedFileSaysSoAndKeysNothing) {
   VoiceBench b;
   b.voice.Play(4);
   EXPECT_EQ(b.host.screen().text(25, 2, 16), "F4.WAV not found");
-  b.store(5, glide(0.1));
+  b.store(5, test::GlidingTone(0.1));
   std::ofstream(b.voice.path(5), std::ios::binary) << "RIFF\x10\0\0\0WAVEjunk";
   b.voice.Play(5);
   EXPECT_EQ(b.host.screen().text(25, 2, 21), "F5.WAV cannot be read");
