@@ -3,8 +3,8 @@
 #include "core/spots_record.h"
 #include "logger/commands.h"
 #include "logger/logging_screen.h"
-#include "logger/shared_session.h"
 #include "logger/setup_questions.h"
+#include "logger/shared_session.h"
 #include "station/keyer.h"
 #include "station/keyer_choice.h"
 #include "station/rig_setup.h"
@@ -91,9 +91,10 @@ LoggingExit LoggingLoop::run(LoggerSession& s) {
     ~KeepSound() { s.soundOn = ctx.soundOn; }
   } keepSound{s, ctx};
   // The log shared with the other stations, when the settings name a server.
-  std::unique_ptr<ShareSession> share;
+  std::unique_ptr<ShareSession> share = std::move(s.share);
   if (!s.config.share.empty()) {
-    share = OpenShareSession(s.config.share, s.config.node, s.run.contest, s.file.path());
+    if (!share)
+      share = OpenShareSession(s.config.share, s.config.node, s.run.contest, s.file.path());
     if (!share) {
       s.host.screen().put(25, 2, "QZ_NODE (A to Z) is not set - the log is not shared", 15, 0);
       s.host.pause(3);

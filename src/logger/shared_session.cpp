@@ -37,26 +37,16 @@ std::vector<std::string> fileLines(const std::string& path) {
 }
 
 // A replacement computer: the file comes back from the stream, head and
-// QSOs, up to the first QSO the stream does not hold.
+// QSOs, when the file is empty.
 bool rebuildFromStream(LoggingContext& ctx, ShareSession& share) {
-  const SharedLog& log = *share.log;
-  if (log.ownInStream().empty() || log.ownHeadInStream().empty()) return false;
-  std::string text;
-  for (int i = 0; i < kHeadLines; ++i)
-    text += log.ownHeadInStream().substr(static_cast<size_t>(i) * kRecordLength, kRecordLength) +
-            "\r\n";
-  int next = 1;
-  for (const auto& [number, record] : log.ownInStream()) {
-    if (number != next) break;
-    text += record + "\r\n";
-    ++next;
-  }
+  const std::string text = ContestTextFromStream(*share.log);
+  if (text.empty()) return false;
   const std::string path = ctx.file.path();
   writeWithRetry(ctx.host, path, [&](std::string& error) {
     ctx.file.close();
     return replaceFileDurably(path, text, error) && ctx.file.open(path, error);
   });
-  ctx.operatingTime = OperatingTime(parseHeader(log.ownHeadInStream().substr(0, kRecordLength)));
+  ctx.operatingTime = OperatingTime(parseHeader(text.substr(0, kRecordLength)));
   return true;
 }
 
@@ -88,20 +78,39 @@ std::unique_ptr<ShareSession> OpenShareSession(const std::string& server, char s
       std::make_unique<SharedLog>(contest, station, openSharedLogLink(o), folder));
 }
 
+std::string ContestTextFromStream(const SharedLog& log) {
+  if (!log.caughtUp() || !log.refusal().empty() || log.ownInStream().empty() ||
+      log.ownHeadInStream().size() != static_cast<size_t>(kHeadLines) * kRecordLength)
+    return {};
+  std::string text;
+  for (int i = 0; i < kHeadLines; ++i)
+    text += log.ownHeadInStream().substr(static_cast<size_t>(i) * kRecordLength, kRecordLength) +
+            "\r\n";
+  int next = 1;
+  for (const auto& [number, record] : log.ownInStream()) {
+    if (number != next) break;
+    text += record + "\r\n";
+    ++next;
+  }
+  return text;
+}
+
+std::string ShareRefusalMessage(const SharedLog& log) {
+  const std::string who = log.refusal().substr(0, log.refusal().find(' '));
+  const std::string letter(1, log.station());
+  return log.refusal().rfind("the server holds", 0) == 0
+             ? "The server holds other QSOs of station " + letter + " - set another QZ_NODE"
+             : "Station " + letter + " is already logging this contest on " + who +
+                   " - set another QZ_NODE";
+}
+
 bool StartSharing(LoggingContext& ctx, ShareSession& share, double waitSeconds) {
   SharedLog& log = *share.log;
   log.settle(waitSeconds);
   if (!log.refusal().empty()) {
     Screen& s = ctx.host.screen();
-    const std::string who = log.refusal().substr(0, log.refusal().find(' '));
     s.blank(25, 1, 70, ctx.colours.messageFg, ctx.colours.messageBg);
-    const std::string letter(1, log.station());
-    s.put(25, 2,
-          log.refusal().rfind("the server holds", 0) == 0
-              ? "The server holds other QSOs of station " + letter + " - set another QZ_NODE"
-              : "Station " + letter + " is already logging this contest on " + who +
-                    " - set another QZ_NODE",
-          ctx.colours.messageFg, ctx.colours.messageBg);
+    s.put(25, 2, ShareRefusalMessage(log), ctx.colours.messageFg, ctx.colours.messageBg);
     ErrorBeep(ctx.host, ctx.soundOn);
     ctx.host.pause(5);
     return false;
@@ -126,6 +135,7 @@ void StopSharing(LoggingContext& ctx) {
   if (!ctx.share) return;
   ctx.host.unwatch(ctx.share->log->waitHandle());
   ctx.windows.logWin.stations = nullptr;
+  ctx.windows.logWin.numbers = nullptr;
   ctx.share = nullptr;
 }
 
@@ -219,6 +229,7 @@ void MergeSharedLog(LoggingContext& ctx) {
   LoadRecords(ctx.log, records);
   ctx.log.nextQso = static_cast<int>(share.own.size());
   ctx.windows.logWin.stations = &share.stations;
+  ctx.windows.logWin.numbers = &share.numbers;
   share.behind = false;
   if (rewrites.empty()) return;
   // The entry's verdict for this station's own QSOs goes into its file and out.

@@ -36,6 +36,14 @@ std::unique_ptr<ShareSession> OpenShareSession(const std::string& server, char s
                                                const std::string& contest,
                                                const std::string& contestPath = "");
 
+// A replacement computer's contest file as the stream holds it for this
+// station: its header and station lines, then its QSOs up to the first the
+// stream lacks. Empty unless the stream has been read through and holds
+// this station's head and QSOs.
+std::string ContestTextFromStream(const SharedLog& log);
+// What the screen says when the server refuses this station's letter.
+std::string ShareRefusalMessage(const SharedLog& log);
+
 // Starts sharing for the loop: a station on an empty contest file whose letter
 // has QSOs in the stream (a replacement computer) first gets its file back
 // from the stream; then every unacknowledged QSO is sent, the log is merged

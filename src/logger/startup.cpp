@@ -1,9 +1,12 @@
 #include "logger/startup.h"
 
+#include <fcntl.h>
+
 #include <filesystem>
 #include <system_error>
 
 #include "core/contest_text.h"
+#include "core/durable_file.h"
 #include "core/edit_journal.h"
 #include "logger/end_of_run.h"
 #include "logger/setup_questions.h"
@@ -54,6 +57,39 @@ std::string dataPath(const StartupParts& parts, const std::string& name) {
   return parts.dataFile ? parts.dataFile(name) : name;
 }
 
+// A new contest of a station whose letter has QSOs in the shared log (a
+// replacement computer): its file, header and station lines included, comes
+// from the stream, and the start-up goes on as for an existing contest.
+// False when the run ends here: the letter is in use, or the file cannot be written.
+bool takeFromSharedLog(LoggerSession& session, const std::string& path, bool& exists) {
+  const Configuration& config = session.config;
+  if (config.share.empty()) return true;
+  session.share = OpenShareSession(config.share, config.node, session.run.contest, path);
+  if (!session.share) return true;  // no letter: the logging screen says so
+  Screen& s = session.host.screen();
+  const RunColours& c = session.run.colours;
+  s.put(6, 48, "Reading the shared log", c.valueFg(), c.window);
+  SharedLog& log = *session.share->log;
+  log.settle(10);
+  s.blank(6, 48, 30, c.normalFg(), c.window);
+  if (!log.refusal().empty()) {
+    failure(session, 12, 2, ShareRefusalMessage(log));
+    beep(session);
+    return false;
+  }
+  const std::string text = ContestTextFromStream(log);
+  if (text.empty()) return true;
+  std::string error;
+  if (!writeNewFile(path, O_EXCL, text, error)) {
+    failure(session, 12, 10, cannotWriteMessage(path, error));
+    beep(session);
+    return false;
+  }
+  syncDirectoryOf(path);
+  exists = true;
+  return true;
+}
+
 // Contest selection: the name asked or given, a new file created or an
 // existing one recognised. False when the run ended here.
 bool selectContest(LoggerSession& session, const CommandLine& line) {
@@ -93,7 +129,8 @@ bool selectContest(LoggerSession& session, const CommandLine& line) {
   }
   const std::string path = found.path;
   std::error_code ec;
-  const bool exists = found.exists;
+  bool exists = found.exists;
+  if (!exists && !takeFromSharedLog(session, path, exists)) return false;
   if (!exists) {
     s.put(8, 33, std::string("16 = ") + kContestTypes[0], c.emphasisFg(), c.window);
     for (int i = 1; i < 12; ++i) s.put(8 + i, 38, kContestTypes[i], c.normalFg(), c.window);

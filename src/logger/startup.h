@@ -3,6 +3,7 @@
 // the station form, the island message and the setup questions; then the
 // logging screen; then the end of the run.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "core/configuration.h"
@@ -13,6 +14,7 @@
 #include "core/station_form.h"
 #include "logger/run_state.h"
 #include "logger/setup_questions.h"
+#include "logger/shared_session.h"
 #include "platform/host.h"
 #include "scoring/log_store.h"
 #include "station/rig.h"
@@ -64,6 +66,9 @@ struct LoggerSession {
   ContestLog log;
   Rig rig;             // the radio on the rig port, from the radio question to the end of the run
   StartupParts parts;  // what the run is built from, kept for BAND, MODE and END
+  // The shared log when a new contest was looked up in it at start-up (a
+  // replacement computer); the logging screen goes on with it.
+  std::unique_ptr<ShareSession> share;
 };
 
 // The hooks the setup questions need, for asking them again from the logging

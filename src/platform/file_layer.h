@@ -1,8 +1,9 @@
 #pragma once
 // The host's file layer: the few system calls through which every durable
 // write of the programs goes (the contest file and its edit journal, the
-// configuration, the reports). The real layer calls the system; a test installs its own to make
-// a write fail as a full disk, a failing medium or a vanished file would.
+// shared log's ledger and mirror files, the configuration, the reports). The
+// real layer calls the system; a test installs its own to make a write fail
+// as a full disk, a failing medium or a vanished file would.
 // The calls behave as the system's: -1 with errno set on failure.
 #include <sys/types.h>
 

@@ -102,7 +102,10 @@ void LogWin(Host& host, const ContestLog& log, const WindowColours& colours, boo
       continue;
     }
     bool bandOk = true;
-    screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk, q), fg, bg);
+    const int number = state.numbers && q < static_cast<int>(state.numbers->size())
+                           ? (*state.numbers)[static_cast<size_t>(q)]
+                           : q;
+    screen.put(row, 1, logLine(log.record(q), reportsFixed, bandOk, number), fg, bg);
     // Another station's QSO: its letter just before the callsign, in the
     // emphasis colour so that it is never read as part of the call.
     if (state.stations && q < static_cast<int>(state.stations->size()) &&

@@ -29,6 +29,10 @@ struct LogWinState {
   // With a shared log: the letter of the station that logged each QSO (blank
   // for this station's own), shown before the callsign; null when not shared.
   const std::vector<char>* stations = nullptr;
+  // With a shared log: each QSO's number at the station that logged it, which
+  // is what the window shows (a number of five digits included); null when
+  // the place in the log is the number.
+  const std::vector<int>* numbers = nullptr;
   // The QSO shown at the bottom line (0 when that line is blank).
   int bottom() const { return last - 1; }
 };

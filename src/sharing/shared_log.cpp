@@ -11,6 +11,7 @@
 #include "core/contest_file.h"
 #include "core/durable_file.h"
 #include "core/qso_record.h"
+#include "platform/file_layer.h"
 
 namespace qz {
 
@@ -45,7 +46,7 @@ SharedLog::SharedLog(std::string contest, char station, std::unique_ptr<SharedLo
       folder_(std::move(folder)),
       link_(std::move(link)) {
   ledgerPath_ = path(LedgerFileName(contest_));
-  ledgerFd_ = ::open(ledgerPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+  ledgerFd_ = fileLayer().open(ledgerPath_, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
   ledger_.clear();  // record n of the ledger is QSO n; record 0 is kept for the head
   if (ledgerFd_ >= 0) {
     char buf[kLedgerBytes + 1];
@@ -96,15 +97,15 @@ void SharedLog::send(int number, const std::string& record) {
   link_->publish(ShareSubject(contest_, station_, number), ShareMessageId(q), EncodeSharedQso(q));
 }
 
-void SharedLog::writeLedger(int number, bool sync) {
-  if (ledgerFd_ < 0 || number < 1 || number >= static_cast<int>(ledger_.size())) return;
+bool SharedLog::writeLedger(int number, bool sync) {
+  if (ledgerFd_ < 0 || number < 1 || number >= static_cast<int>(ledger_.size())) return false;
   const Ledger& l = ledger_[static_cast<size_t>(number)];
   char buf[kLedgerBytes + 8];
   std::snprintf(buf, sizeof buf, "%06d %06d %08x\r\n", l.revision, l.acknowledged, l.hash);
   std::string error;
-  writeAll(ledgerFd_, std::string_view(buf, kLedgerBytes),
-           static_cast<off_t>(number) * kLedgerBytes, error);
-  if (sync) syncData(ledgerFd_, error);
+  return writeAll(ledgerFd_, std::string_view(buf, kLedgerBytes),
+                  static_cast<off_t>(number) * kLedgerBytes, error) &&
+         (!sync || syncData(ledgerFd_, error));
 }
 
 void SharedLog::start(const std::vector<std::string>& ownLines) {
@@ -126,7 +127,7 @@ void SharedLog::qsoWritten(int number, const std::string& record) {
     const int revision = inStream->second;
     const bool same = hashOf(ownInStream_[number]) == h;
     l = {same ? revision : revision + 1, same ? revision : 0, h};
-    writeLedger(number, true);
+    l.held = !writeLedger(number, true) && !same;
     if (same) return;
   } else if (l.revision == 0) {
     l = {1, 0, h};  // a new QSO: written to the ledger once acknowledged
@@ -135,7 +136,7 @@ void SharedLog::qsoWritten(int number, const std::string& record) {
     // must not give a later edit the same id (which the server would drop).
     ++l.revision;
     l.hash = h;
-    writeLedger(number, true);
+    l.held = !writeLedger(number, true);
   } else if (l.acknowledged >= l.revision) {
     return;
   }
@@ -162,8 +163,23 @@ void SharedLog::flush() {
   // Nothing goes out before the stream has been read through: what it holds
   // of this letter is checked against this station's own first.
   if (!caughtUp_) return;
-  for (const auto& [number, record] : unsent_) send(number, record);
+  // Only the latest record of a QSO goes out: the revision is the ledger's
+  // latest, and an earlier record under the same id would keep the server
+  // from storing the later one.
+  std::map<int, std::string> latest;
+  for (auto& [number, record] : unsent_) latest[number] = std::move(record);
   unsent_.clear();
+  for (auto& [number, record] : latest) {
+    Ledger& l = ledger_[static_cast<size_t>(number)];
+    // A revision the ledger could not keep waits until it can: sent first,
+    // a crash could give a later edit of the QSO the same id.
+    if (l.held) l.held = !writeLedger(number, true);
+    if (l.held) {
+      unsent_.emplace_back(number, std::move(record));
+      continue;
+    }
+    send(number, record);
+  }
   if (headUnsent_) send(0, head_);
   headUnsent_ = false;
 }
@@ -225,7 +241,7 @@ void SharedLog::receive(const ShareEvent& e, std::map<char, bool>& touched) {
   mirrorsBehind_[q->station] = true;
 }
 
-void SharedLog::writeMirror(char station) {
+bool SharedLog::writeMirror(char station) {
   std::string text;
   auto head = otherHeads_.find(station);
   if (head != otherHeads_.end() && head->second.size() == kHeadLines * kRecordLength) {
@@ -243,20 +259,21 @@ void SharedLog::writeMirror(char station) {
     next = number + 1;
   }
   std::string error;
-  replaceFileDurably(path(MirrorFileName(contest_, station)), text, error);
+  return replaceFileDurably(path(MirrorFileName(contest_, station)), text, error);
 }
 
 void SharedLog::settle(double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  offlineSeen_ = false;
+  // What has come already may settle it (a second settle of the same line).
+  pump();
   while (std::chrono::steady_clock::now() < end) {
+    if (!refusal_.empty() || (online_ && caughtUp_)) return;
+    if (offlineSeen_ && !online_) return;  // the server is away: log on without it
     const int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           end - std::chrono::steady_clock::now())
                                           .count());
     pollfd p{link_->waitHandle(), POLLIN, 0};
     if (::poll(&p, 1, std::max(left, 0)) > 0) pump();
-    if (!refusal_.empty() || (online_ && caughtUp_)) return;
-    if (offlineSeen_ && !online_) return;  // the server is away: log on without it
   }
 }
 
@@ -289,9 +306,10 @@ bool SharedLog::pump() {
   // While the stream is being replayed the mirrors are written once at its
   // end, not once per batch.
   if (caughtUp_) {
-    for (auto& [letter, behind] : mirrorsBehind_)
-      if (behind) writeMirror(letter);
-    mirrorsBehind_.clear();
+    // A mirror that could not be written is tried again at the next pump;
+    // the records are kept in memory meanwhile.
+    for (auto it = mirrorsBehind_.begin(); it != mirrorsBehind_.end();)
+      it = writeMirror(it->first) ? mirrorsBehind_.erase(it) : std::next(it);
   }
   flush();
   return !touched.empty();

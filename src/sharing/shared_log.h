@@ -72,12 +72,13 @@ class SharedLog {
     int revision = 0;  // 0: not yet known to the ledger
     int acknowledged = 0;
     unsigned hash = 0;  // of the record last sent
+    bool held = false;  // the revision is not yet in the ledger on disk: not to be sent
   };
   void send(int number, const std::string& record);
-  void writeLedger(int number, bool sync);
+  bool writeLedger(int number, bool sync);
   void acknowledge(const std::string& msgId);
   void receive(const ShareEvent& e, std::map<char, bool>& touched);
-  void writeMirror(char station);
+  bool writeMirror(char station);
 
   std::string path(const std::string& name) const {
     return folder_.empty() ? name : folder_ + "/" + name;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/qso_record.h"
 #include "scoring/dupe_engine.h"
+#include "scoring/log_record.h"
 #include "support/qso_entries.h"
 #include "support/test_host.h"
 
@@ -425,6 +427,24 @@ TEST_F(Windows, LogWindowFollowsTheEditedQso) {
   state.edited = 0;
   LogWin(host, log, kColours, true, state, logkey::Redraw, true);
   EXPECT_EQ(state.editRow, 0);
+}
+
+// A shared log: each line shows the number the QSO has at its own station,
+// five digits from 10,000 on, not its place among every station's QSOs.
+TEST_F(Windows, LogWindowShowsEachStationsOwnNumberFiveDigitsIncluded) {
+  commit(log, "G3AAA", k20, kCw);
+  std::string record = log.record(1);
+  setField(record, rec::Call, "G3BBB");
+  setField(record, rec::QsoNumber, QsoNumberField(10000));
+  StoreQso(log, record);
+  const std::vector<char> stations{' ', 'B', ' '};
+  const std::vector<int> numbers{0, 12, 10000};
+  LogWinState state;
+  state.stations = &stations;
+  state.numbers = &numbers;
+  LogWin(host, log, kColours, true, state, logkey::Redraw, true);
+  EXPECT_EQ(s.text(20, 11, 8), "  001 BG");  // B's QSO as its record has it
+  EXPECT_EQ(s.text(21, 11, 8), " 10000 G");
 }
 
 TEST_F(Windows, LogWindowReportsABadBandDigit) {

@@ -3,6 +3,7 @@
 // contest file), with the real client.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "logger/logging_screen.h"
 #include "logger/shared_session.h"
 #include "scoring/rescore.h"
+#include "support/faulty_files.h"
 #include "support/flaky_proxy.h"
 #include "support/log_consistency.h"
 #include "support/nats_server.h"
@@ -281,6 +283,62 @@ TEST_F(SharedLogTest, ARestartSendsWhatWasNotAcknowledgedOnceAndLosesNothing) {
   ASSERT_TRUE(eventually({third.get(), b.get()}, [&] { return b->log.count() == 3; }));
   EXPECT_EQ(third->log.count(), 3);
   EXPECT_TRUE(holdsTheUnion({third.get(), b.get()}));
+}
+
+// The side files fail as a full disk would, half-written first: the QSOs
+// stay in memory and in the stations' own files, and nothing goes out that
+// the ledger cannot answer for.
+TEST_F(SharedLogTest, AMirrorOrLedgerThatCannotBeWrittenLosesAndDoublesNothing) {
+  auto a = station('A'), b = station('B');
+  test::FaultyFiles files;
+  ASSERT_TRUE(a->start());
+  ASSERT_TRUE(b->start());
+  const std::string mirror = (b->dir / "IOTA-A.ALL").string();
+  const std::string mirrorBefore = fileBytes(mirror);
+  files.writeFault = {ENOSPC, mirror, -1};
+  files.writeRoom = 100;
+  a->logQso("G3AAA", "EU005", 12, 0);
+  a->logQso("G3BBB", "", 12, 1);
+  ASSERT_TRUE(eventually({a.get(), b.get()}, [&] { return b->log.count() == 2; }));
+  EXPECT_EQ(fileBytes(mirror), mirrorBefore);  // torn writes never reach it
+  EXPECT_FALSE(fs::exists(mirror + ".new"));
+  EXPECT_EQ(b->ownQsos(), 0);
+  // The disk has room again: the mirror is written at B's next turn of the line.
+  files.heal();
+  b->logQso("G3CCC", "", 12, 2);
+  ASSERT_TRUE(eventually({a.get(), b.get()},
+                         [&] { return RecordsOfLines(*readLines(mirror)).size() == 2; }));
+
+  // An edit at A whose revision the ledger cannot keep waits for it.
+  const std::string ledger = (a->dir / "IOTA.SHR").string();
+  files.writeFault = {EIO, ledger, -1};
+  files.writeRoom = 10;
+  QsoChange change{"G3AAA", "EU011", "599", "599", "0001"};
+  const int place = SharePlaceOf(a->ctx, 1);
+  const std::vector<int> changed = ApplyQsoChange(a->log, rescoreRulesOf(a->ctx), place, change);
+  std::string error;
+  ASSERT_TRUE(a->file.writeRecords(ShareOwnRecords(a->ctx, changed), error)) << error;
+  ShareEdited(a->ctx, changed);
+  EXPECT_FALSE(eventually(
+      {a.get(), b.get()}, [&] { return fieldOf(b->log.record(1), rec::Iota) == "EU011"; }, 1));
+  EXPECT_EQ(a->share->log->toSend(), 1);
+  EXPECT_EQ(fieldOf(a->fileLines()[kFirstQsoLine - 1], rec::Iota), "EU011");
+  files.heal();
+  ASSERT_TRUE(eventually({a.get(), b.get()}, [&] {
+    return fieldOf(b->log.record(1), rec::Iota) == "EU011" && a->share->log->toSend() == 0;
+  }));
+
+  // Started again, with the server away: each station still knows every QSO, once.
+  a->stop();
+  b->stop();
+  server->stop();
+  auto a2 = station('A'), b2 = station('B');
+  ASSERT_TRUE(a2->start(1));
+  ASSERT_TRUE(b2->start(1));
+  EXPECT_EQ(b2->log.count(), 3);
+  EXPECT_EQ(a2->log.count(), 3);
+  EXPECT_TRUE(holdsTheUnion({a2.get(), b2.get()}));
+  EXPECT_EQ(a2->share->log->toSend(), 0);
 }
 
 TEST_F(SharedLogTest, AReplacementComputerGetsItsFileBackByteForByte) {
