@@ -258,17 +258,6 @@ bool safeServer(const std::string& v) {
   return splitServer(v, host, port);
 }
 
-// A node as host:port: letters, digits, dots, dashes and colons only, so the
-// name handed to the resolver is a name and nothing else.
-bool safeNodeAddress(const std::string& v) {
-  const size_t colon = v.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == v.size() || v[0] == '-')
-    return false;
-  for (unsigned char ch : v)
-    if (!std::isalnum(ch) && ch != '.' && ch != '-' && ch != ':') return false;
-  return v.find_first_not_of("0123456789", colon + 1) == std::string::npos;
-}
-
 // A callsign to log in with: letters, digits, strokes and dashes (an SSID).
 bool safeLogin(const std::string& v) {
   if (v.empty() || v.size() > 16) return false;
@@ -370,7 +359,7 @@ const std::vector<KeyRule>& hostRules() {
         }));
     r.push_back(hostRule(
         "QZ_CLUSTER", [](Configuration& c) -> std::string& { return c.spots.cluster; },
-        safeNodeAddress));
+        safeServer));
     r.push_back(hostRule(
         "QZ_CLUSTERCALL", [](Configuration& c) -> std::string& { return c.spots.clusterCall; },
         safeLogin));
@@ -467,6 +456,8 @@ bool splitServer(const std::string& text, std::string& host, int& port) {
   const size_t colon = text.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return false;
   std::string name = text.substr(0, colon);
+  // A leading dash could be read as an option by a program handed the name.
+  if (name.front() == '-') return false;
   if (name.size() > 2 && name.front() == '[' && name.back() == ']')
     name = name.substr(1, name.size() - 2);
   for (unsigned char ch : name)

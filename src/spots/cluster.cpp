@@ -2,28 +2,13 @@
 
 #include <algorithm>
 
+#include "core/configuration.h"
+
 namespace qz {
 
 std::optional<ClusterSettings> ParseClusterAddress(const std::string& text) {
-  const size_t colon = text.rfind(':');
-  if (colon == std::string::npos || colon == 0 || colon + 1 == text.size()) return std::nullopt;
   ClusterSettings s;
-  s.host = text.substr(0, colon);
-  // A host name or address: nothing a resolver could take for anything else.
-  for (char c : s.host) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '.' || c == '-' || c == ':';
-    if (!plain) return std::nullopt;
-  }
-  if (s.host.front() == '-') return std::nullopt;
-  int port = 0;
-  for (char c : text.substr(colon + 1)) {
-    if (c < '0' || c > '9') return std::nullopt;
-    port = port * 10 + (c - '0');
-    if (port > 65535) return std::nullopt;
-  }
-  if (port < 1) return std::nullopt;
-  s.port = port;
+  if (!splitServer(text, s.host, s.port)) return std::nullopt;
   return s;
 }
 
